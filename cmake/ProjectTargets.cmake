@@ -1,0 +1,56 @@
+# Contributors: read HACKING.md first.
+# Shared settings for every target of the project.
+
+set(TG_WARNINGS -Wall -Wextra)
+# Floating-point results must not depend on optimisation level or CPU.
+set(TG_FP_FLAGS -ffp-contract=off -fno-fast-math)
+
+if(TG_SANITIZE)
+  string(REPLACE "," ";" _tg_sanitizers "${TG_SANITIZE}")
+  set(TG_SANITIZE_FLAGS -fsanitize=${TG_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_compile_options(${TG_SANITIZE_FLAGS})
+  add_link_options(-fsanitize=${TG_SANITIZE})
+endif()
+
+# tg_library(NAME SOURCES... [DEPS libs...]) : a library target for one folder.
+function(tg_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${TG_WARNINGS} ${TG_FP_FLAGS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# tg_executable(NAME SOURCES... [DEPS libs...])
+function(tg_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${TG_WARNINGS} ${TG_FP_FLAGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# tg_test(NAME SOURCES... [DEPS libs...] [LABELS labels...]) : a GoogleTest program run by CTest.
+function(tg_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${TG_WARNINGS} ${TG_FP_FLAGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TG_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TG_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+  set(_labels ${ARG_LABELS})
+  if(NOT _labels)
+    set(_labels unit)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${_labels}")
+endfunction()
+
+# tg_bench(NAME SOURCES... [DEPS libs...]) : a Google Benchmark program (reports, never fails).
+function(tg_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${TG_WARNINGS} ${TG_FP_FLAGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
