@@ -1,0 +1,9 @@
+#pragma once
+// All noise modules of Part 2.1.
+
+#include "noise/Const.h"
+#include "noise/Curve.h"
+#include "noise/Fbm.h"
+#include "noise/ModuleBase.h"
+#include "noise/Operators.h"
+#include "noise/PerlinNoise.h"

@@ -1,0 +1,8 @@
+#pragma once
+// All node classes of Part 2.2.
+
+#include "noise/GeneratorNode.h"
+#include "noise/MacroNode.h"
+#include "noise/Node.h"
+#include "noise/OperatorNode.h"
+#include "noise/OutputNode.h"

@@ -1,0 +1,38 @@
+#pragma once
+// The SIMD batch kernels behind PerlinNoise::Noise (arrays) and Fbm::GetValues, with runtime
+// selection of the instruction set. Every kernel does per lane exactly the double (noise) and
+// single (Fbm) operations of the one-point path, in the same order (no FMA, truncating FastFloor,
+// table lookups by gathers), so results are bit-identical to it.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace noise {
+class Fbm;
+}
+
+namespace noise::simd {
+
+enum class Level : std::int32_t {
+    Portable = 0,  // scalar loop over the one-point path
+    AVX2 = 1,      // x86-64 AVX2: 8 points per step (two 4-lane double vectors, 8-lane gathers)
+};
+
+// The level the batch paths use: the best the CPU supports, unless forced.
+Level ActiveLevel();
+// The best level this CPU supports.
+Level DetectedLevel();
+// Forces a level (clamped to what the CPU supports), for tests and benchmarks. Not for use while
+// other threads evaluate.
+void ForceLevel(Level level);
+// Back to the detected level.
+void ResetLevel();
+const char* LevelName(Level level);
+
+// Evaluate a prefix of the n points and return its length (a multiple of the SIMD width; 0 for
+// the portable level). The caller finishes the rest with the one-point path.
+std::size_t NoiseBatch(const double* x, const double* y, const double* z, double* out, std::size_t n);
+std::size_t FbmBatch(const Fbm& fbm, const float* x, const float* y, const float* z, float* out,
+                     std::size_t n);
+
+}  // namespace noise::simd
