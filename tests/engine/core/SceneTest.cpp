@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+using test::Counter;
+using test::Probe;
+
+namespace {
+
+EngineOptions Headless() {
+    EngineOptions o;
+    o.persistentPrefs = false;
+    return o;
+}
+
+struct Marker : Component {
+    int value = 0;
+};
+struct Special : Marker {};
+
+int g_staticCounter = 0;  // statics survive scene switches
+
+class Finder : public Component {
+public:
+    SceneObject* foundChild = nullptr;
+    void OnCreated() override { foundChild = object().FindChild("arm/hand"); }
+};
+
+}  // namespace
+
+TEST(Scene, FindsObjectsAndComponents) {
+    Engine engine(Headless());
+    Scene& s = engine.scene();
+    SceneObject& root = s.CreateObject("root");
+    SceneObject& a = s.CreateObject("a", &root);
+    SceneObject& b = s.CreateObject("b", &a);
+    b.SetTag("Player");
+    b.AddComponent<Special>().value = 7;
+    a.AddComponent<Marker>().value = 3;
+    SceneObject& hidden = s.CreateObject("hidden", &root);
+    hidden.AddComponent<Marker>().value = 9;
+    hidden.SetActive(false);
+
+    EXPECT_EQ(s.Find("b"), &b);
+    EXPECT_EQ(s.Find("root/a/b"), &b);
+    EXPECT_EQ(s.Find("hidden"), nullptr);  // inactive objects are not found by name
+    EXPECT_EQ(s.FindIncludingInactive("hidden"), &hidden);
+    EXPECT_EQ(s.FindWithTag("Player"), &b);
+    EXPECT_EQ(root.GetComponentInChildren<Marker>()->value, 3);
+    EXPECT_EQ(root.GetComponentsInChildren<Marker>().size(), 2u);
+    EXPECT_EQ(root.GetComponentsInChildren<Marker>(true).size(), 3u);
+    EXPECT_EQ(b.GetComponentInParent<Marker>()->value, 7);
+    EXPECT_EQ(s.FindObjectsOfType<Special>().size(), 1u);
+    EXPECT_EQ(s.FindObjectOfType<Marker>()->value, 3);
+}
+
+TEST(Scene, TransformsLocalAndWorld) {
+    Engine engine(Headless());
+    Scene& s = engine.scene();
+    SceneObject& p = s.CreateObject("p");
+    p.transform().SetPosition({10, 0, 0});
+    p.transform().SetRotation(AngleAxis(90, kUp));
+    p.transform().SetLocalScale(Vec3(2.0f));
+    SceneObject& c = s.CreateObject("c", &p);
+    c.transform().SetLocalPosition({0, 0, 1});
+    Vec3 w = c.transform().position();
+    EXPECT_NEAR(w.x, 12.0f, 1e-4f);
+    EXPECT_NEAR(w.z, 0.0f, 1e-4f);
+    c.transform().SetPosition({10, 5, 0});
+    EXPECT_NEAR(c.transform().localPosition().y, 2.5f, 1e-4f);
+    // Re-parenting keeps the world pose.
+    Quat before = c.transform().rotation();
+    c.SetParent(nullptr);
+    EXPECT_NEAR(c.transform().position().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(Angle(c.transform().rotation(), before), 0.0f, 1e-2f);
+    EXPECT_EQ(s.roots().size(), 2u);
+}
+
+TEST(Scene, HandlesEmptyAfterDeferredAndImmediateDestroy) {
+    Engine engine(Headless());
+    Scene& s = engine.scene();
+    std::vector<std::string> j;
+    SceneObject& parent = s.CreateObject("parent");
+    SceneObject& child = s.CreateObject("child", &parent);
+    Handle<Probe> probe(child.AddComponent<Probe>(j, "c"));
+    Handle<SceneObject> hp(parent), hc(child);
+
+    s.Destroy(parent);
+    EXPECT_TRUE(hp);  // deferred: alive until the end of the frame
+    EXPECT_TRUE(parent.destroyPending());
+    engine.Frame(0.01);
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);  // descendants go too
+    EXPECT_FALSE(probe);
+    EXPECT_EQ(j.back(), "c.destroyed");
+    EXPECT_TRUE(s.roots().empty());
+
+    SceneObject& o = s.CreateObject("o");
+    Handle<Marker> m(o.AddComponent<Marker>());
+    Handle<SceneObject> ho(o);
+    s.DestroyImmediate(*m);
+    EXPECT_FALSE(m);
+    EXPECT_TRUE(ho);
+    EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+    s.DestroyImmediate(o);
+    EXPECT_FALSE(ho);
+}
+
+TEST(Scene, SceneSwitchDestroysEverythingAndKeepsGlobalState) {
+    Engine engine(Headless());
+    std::vector<std::string> j;
+    engine.scenes().Register(0, "first", [&](Scene& s) { s.CreateObject("a").AddComponent<Probe>(j, "a"); });
+    engine.scenes().Register(1, "second", [&](Scene& s) { s.CreateObject("b").AddComponent<Probe>(j, "b"); });
+    engine.StartScene(0);
+    Handle<Probe> a(engine.scene().FindObjectOfType<Probe>());
+    ASSERT_TRUE(a);
+    g_staticCounter = 5;
+    engine.time().SetTimeScale(0.5f);
+    engine.prefs().SetInt("Money", 400);
+
+    engine.scenes().Load("second");
+    EXPECT_TRUE(a);  // switches at the end of the frame
+    j.clear();
+    engine.Frame(0.01);
+    EXPECT_FALSE(a);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.started", "a.frame", "a.after", "a.gui", "a.disabled", "a.destroyed", "b.created",
+                                           "b.enabled"}));
+    EXPECT_EQ(engine.scene().buildIndex(), 1);
+    EXPECT_EQ(engine.scene().name(), "second");
+    EXPECT_EQ(g_staticCounter, 5);
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), 0.5f);
+    EXPECT_EQ(engine.prefs().GetInt("Money"), 400);
+
+    LogCapture log;
+    engine.scenes().Load(7);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "scene 7 is not in the build; load ignored"));
+    engine.Frame(0.01);
+    EXPECT_EQ(engine.scene().buildIndex(), 1);
+}
+
+TEST(Scene, AsyncLoadProgressReachesOneBeforeTheSwitch) {
+    Engine engine(Headless());
+    engine.scenes().Register(0, "a", [](Scene& s) { s.CreateObject("in-a"); });
+    engine.scenes().Register(1, "b", [](Scene& s) { s.CreateObject("in-b"); });
+    engine.scenes().SetAsyncFrames(4);
+    engine.StartScene(0);
+    auto load = engine.scenes().LoadAsync(1);
+    ASSERT_TRUE(load);
+    std::vector<float> seen;
+    float last = -1.0f;
+    while (engine.scene().buildIndex() == 0) {
+        EXPECT_GE(load->progress(), last);
+        last = load->progress();
+        seen.push_back(last);
+        EXPECT_FALSE(load->isDone());
+        engine.Frame(0.01);
+        ASSERT_LT(seen.size(), 20u);
+    }
+    EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_TRUE(load->isDone());
+    EXPECT_NE(engine.scene().Find("in-b"), nullptr);
+}
+
+TEST(Scene, ComponentsOfABuiltTreeSeeTheWholeTreeWhenCreated) {
+    Engine engine(Headless());
+    Template arm("arm", [](Scene& s, SceneObject* parent) -> SceneObject& {
+        SceneObject& root = s.CreateObject("robot", parent);
+        Finder& f = root.AddComponent<Finder>();
+        (void)f;
+        SceneObject& a = s.CreateObject("arm", &root);
+        s.CreateObject("hand", &a);
+        return root;
+    });
+    SceneObject* r = arm.Instantiate(engine.scene(), Vec3(1, 2, 3), kIdentity);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(r->GetComponent<Finder>()->foundChild, nullptr);
+    EXPECT_EQ(r->transform().position(), Vec3(1, 2, 3));
+    LogCapture log;
+    EXPECT_EQ(Template().Instantiate(engine.scene()), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "template '' is empty: nothing instantiated"));
+}
+
+TEST(Scene, MessagesByName) {
+    Engine engine(Headless());
+    Scene& s = engine.scene();
+    SceneObject& root = s.CreateObject("root");
+    Counter& c1 = root.AddComponent<Counter>();
+    SceneObject& kid = s.CreateObject("kid", &root);
+    Counter& c2 = kid.AddComponent<Counter>();
+    kid.AddComponent<Marker>();
+    EXPECT_EQ(root.SendMessage("Tick"), 1);
+    EXPECT_EQ(root.BroadcastMessage("Tick"), 2);
+    kid.SetActive(false);
+    EXPECT_EQ(root.BroadcastMessage("Ping"), 1);
+    EXPECT_EQ(c1.ticks, 2);
+    EXPECT_EQ(c2.ticks, 1);
+    EXPECT_EQ(root.SendMessage("Missing"), 0);
+}
