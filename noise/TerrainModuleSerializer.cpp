@@ -1,0 +1,663 @@
+#include "noise/TerrainModuleSerializer.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "noise/NodeSerialization.h"
+#include "noise/nrbf/Decoder.h"
+#include "noise/nrbf/Encoder.h"
+
+namespace noise {
+
+using nrbf::BinaryType;
+using nrbf::ClassInfo;
+using nrbf::Object;
+using nrbf::PrimitiveType;
+using nrbf::RecordGraph;
+using nrbf::TypeRef;
+using nrbf::Value;
+
+namespace {
+
+constexpr std::int32_t kLibraryId = 2;
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+class Writing {
+public:
+    explicit Writing(const TerrainModule& doc) : doc_(doc) {
+        g_.rootId = 1;
+        g_.AddLibrary(kLibraryId, std::string(TerrainModule::kLibraryName));
+    }
+
+    RecordGraph Run() {
+        Object root = NewClassObject(SerializedClass::TerrainModule, 1);
+        root.values = {NodeArray(doc_.serializedNodes),
+                       NodeRef(doc_.output.get()),
+                       Value::Boolean(doc_.randomizeSeeds),
+                       Value::Single(doc_.seed),
+                       Seeds(),
+                       Value::Single(doc_.frequencyScale),
+                       Value::Single(doc_.alphaScale),
+                       Value::Single(doc_.color1pos),
+                       Value::Single(doc_.color2pos),
+                       Value::Single(doc_.color3pos),
+                       Value::Single(doc_.color4pos)};
+        Add(std::move(root));
+        // Nodes are written as they are first referred to; their inputs add more.
+        for (std::size_t i = 0; i < pending_.size(); ++i) WriteNode(*pending_[i]);
+        return std::move(g_);
+    }
+
+private:
+    static TypeRef Cls(std::string name) { return TypeRef::Class(std::move(name), kLibraryId); }
+    static TypeRef Prim(PrimitiveType t) { return TypeRef::Primitive(t); }
+
+    static std::vector<std::pair<std::string, TypeRef>> Members(SerializedClass c) {
+        const TypeRef f = Prim(PrimitiveType::Single), i = Prim(PrimitiveType::Int32),
+                      b = Prim(PrimitiveType::Boolean), s = TypeRef::String();
+        switch (c) {
+            case SerializedClass::TerrainModule:
+                return {{"serializedNodes", Cls("Node[]")}, {"output", Cls("OutputNode")},
+                        {"randomizeSeeds", b}, {"seed", f},
+                        {"seeds", TypeRef::PrimitiveArray(PrimitiveType::Int32)},
+                        {"frequencyScale", f}, {"alphaScale", f}, {"color1pos", f},
+                        {"color2pos", f}, {"color3pos", f}, {"color4pos", f}};
+            case SerializedClass::SerializableRect:
+                return {{"x", f}, {"y", f}, {"width", f}, {"height", f}};
+            case SerializedClass::SerializableColor: return {{"r", f}, {"g", f}, {"b", f}};
+            case SerializedClass::SerializableKeyframe:
+                return {{"inTangent", f}, {"outTangent", f}, {"time", f}, {"value", f}};
+            case SerializedClass::GENERATORTYPE:
+            case SerializedClass::OPERATORTYPE:
+            case SerializedClass::OUTPUTTYPE: return {{"value__", i}};
+            default: break;
+        }
+        std::vector<std::pair<std::string, TypeRef>> m;
+        switch (c) {
+            case SerializedClass::GeneratorNode: {
+                TypeRef e = Cls("GeneratorNode+GENERATORTYPE");
+                m = {{"type", e}, {"lastType", e}, {"frequency", f}, {"lacunarity", f},
+                     {"persistence", f}, {"gain", f}, {"constValue", f}, {"octaves", i},
+                     {"distance", b}, {"hasSeed", b}, {"seed", f}};
+                break;
+            }
+            case SerializedClass::OperatorNode: {
+                TypeRef e = Cls("OperatorNode+OPERATORTYPE");
+                m = {{"type", e}, {"lastType", e}, {"min", f}, {"max", f}, {"exponent", f},
+                     {"x", f}, {"y", f}, {"z", f}, {"scale", f}, {"scaleBias", f},
+                     {"fallOff", f}, {"power", f}, {"inverted", b}, {"in1", f}, {"out1", f},
+                     {"in2", f}, {"out2", f}, {"keyframes", Cls("SerializableKeyframe[]")}};
+                break;
+            }
+            case SerializedClass::OutputNode: {
+                TypeRef e = Cls("OutputNode+OUTPUTTYPE"), col = Cls("SerializableColor");
+                m = {{"type", e}, {"lastType", e}, {"normalize", b}, {"seamless", b},
+                     {"spherical", b}, {"scale", f}, {"color1", col}, {"color2", col},
+                     {"color3", col}, {"color4", col}, {"color1Pos", f}, {"color2Pos", f},
+                     {"color3Pos", f}, {"color4Pos", f}};
+                break;
+            }
+            case SerializedClass::MacroNode: m = {{"path", s}, {"frequencyScale", f}}; break;
+            default: break;
+        }
+        std::vector<std::pair<std::string, TypeRef>> tail = {
+            {"title", s}, {"rect", Cls("SerializableRect")}, {"previewSize", i},
+            {"inputs", Cls("Node[]")}, {"hasOutput", b}, {"Node+inputs", Cls("Node[]")},
+            {"Node+lastInputCount", i}, {"Node+hasOutput", b}};
+        m.insert(m.end(), tail.begin(), tail.end());
+        return m;
+    }
+
+    std::uint32_t ClassIndex(SerializedClass c) {
+        auto it = classes_.find(c);
+        if (it != classes_.end()) return it->second;
+        ClassInfo info;
+        info.name = std::string(SerializedClassName(c));
+        info.libraryId = kLibraryId;
+        for (auto& [name, type] : Members(c)) {
+            info.memberNames.push_back(name);
+            info.memberTypes.push_back(type);
+        }
+        auto index = g_.AddClass(std::move(info));
+        classes_.emplace(c, index);
+        return index;
+    }
+
+    Object NewClassObject(SerializedClass c, std::int32_t id) {
+        Object o;
+        o.id = id;
+        o.classIndex = ClassIndex(c);
+        return o;
+    }
+
+    std::int32_t NextId() { return nextId_++; }
+    void Add(Object o) { g_.AddObject(std::move(o)); }
+
+    Value Text(const std::string& s) {
+        Object o;
+        o.kind = Object::Kind::String;
+        o.id = NextId();
+        o.text = s;
+        auto id = o.id;
+        Add(std::move(o));
+        return Value::Reference(id);
+    }
+
+    Value Enum(SerializedClass c, std::int32_t v) {
+        Object o = NewClassObject(c, NextId());
+        o.nested = true;
+        o.values = {Value::Int32(v)};
+        auto id = o.id;
+        Add(std::move(o));
+        return Value::Reference(id);
+    }
+
+    Value Record(SerializedClass c, std::vector<float> fields) {
+        Object o = NewClassObject(c, NextId());
+        for (float f : fields) o.values.push_back(Value::Single(f));
+        auto id = o.id;
+        Add(std::move(o));
+        return Value::Reference(id);
+    }
+
+    Value NodeRef(const Node* n) {
+        if (!n) return Value::Null();
+        auto it = nodeIds_.find(n);
+        if (it != nodeIds_.end()) return Value::Reference(it->second);
+        std::int32_t id = NextId();
+        nodeIds_.emplace(n, id);
+        pending_.push_back(n);
+        return Value::Reference(id);
+    }
+
+    Value NodeArray(const std::optional<std::vector<NodePtr>>& a) {
+        if (!a) return Value::Null();
+        Object o;
+        o.kind = Object::Kind::Array;
+        o.id = NextId();
+        o.lengths = {static_cast<std::int32_t>(a->size())};
+        o.elementType = Cls("Node");
+        for (const auto& n : *a) o.values.push_back(NodeRef(n.get()));
+        auto id = o.id;
+        Add(std::move(o));
+        return Value::Reference(id);
+    }
+
+    Value Seeds() {
+        if (!doc_.seeds) return Value::Null();
+        Object o;
+        o.kind = Object::Kind::Array;
+        o.id = NextId();
+        o.lengths = {static_cast<std::int32_t>(doc_.seeds->size())};
+        o.elementType = Prim(PrimitiveType::Int32);
+        for (auto s : *doc_.seeds) o.values.push_back(Value::Int32(s));
+        auto id = o.id;
+        Add(std::move(o));
+        return Value::Reference(id);
+    }
+
+    Value Keyframes(const std::optional<std::vector<SerializableKeyframe>>& k) {
+        if (!k) return Value::Null();
+        Object o;
+        o.kind = Object::Kind::Array;
+        o.id = NextId();
+        o.lengths = {static_cast<std::int32_t>(k->size())};
+        o.elementType = Cls("SerializableKeyframe");
+        for (const auto& kf : *k)
+            o.values.push_back(Record(SerializedClass::SerializableKeyframe,
+                                      {kf.inTangent, kf.outTangent, kf.time, kf.value}));
+        auto id = o.id;
+        Add(std::move(o));
+        return Value::Reference(id);
+    }
+
+    Value Color(const SerializableColor& c) {
+        return Record(SerializedClass::SerializableColor, {c.r, c.g, c.b});
+    }
+
+    static std::int32_t E(auto v) { return static_cast<std::int32_t>(v); }
+
+    void WriteNode(const Node& cn) {
+        Node& n = const_cast<Node&>(cn);  // NodeSerialization hands out references; read only here
+        SerializedClass c = SerializedClass::Node;
+        std::vector<Value> v;
+        if (auto* gen = dynamic_cast<const GeneratorNode*>(&cn)) {
+            c = SerializedClass::GeneratorNode;
+            v = {Enum(SerializedClass::GENERATORTYPE, E(gen->type)),
+                 Enum(SerializedClass::GENERATORTYPE, E(gen->lastType)),
+                 Value::Single(gen->frequency), Value::Single(gen->lacunarity),
+                 Value::Single(gen->persistence), Value::Single(gen->gain),
+                 Value::Single(gen->constValue), Value::Int32(gen->octaves),
+                 Value::Boolean(gen->distance), Value::Boolean(gen->hasSeed),
+                 Value::Single(gen->seed)};
+        } else if (auto* op = dynamic_cast<const OperatorNode*>(&cn)) {
+            c = SerializedClass::OperatorNode;
+            v = {Enum(SerializedClass::OPERATORTYPE, E(op->type)),
+                 Enum(SerializedClass::OPERATORTYPE, E(op->lastType)),
+                 Value::Single(op->min), Value::Single(op->max), Value::Single(op->exponent),
+                 Value::Single(op->x), Value::Single(op->y), Value::Single(op->z),
+                 Value::Single(op->scale), Value::Single(op->scaleBias),
+                 Value::Single(op->fallOff), Value::Single(op->power),
+                 Value::Boolean(op->inverted), Value::Single(op->in1), Value::Single(op->out1),
+                 Value::Single(op->in2), Value::Single(op->out2), Keyframes(op->keyframes)};
+        } else if (auto* out = dynamic_cast<const OutputNode*>(&cn)) {
+            c = SerializedClass::OutputNode;
+            v = {Enum(SerializedClass::OUTPUTTYPE, E(out->type)),
+                 Enum(SerializedClass::OUTPUTTYPE, E(out->lastType)),
+                 Value::Boolean(out->normalize), Value::Boolean(out->seamless),
+                 Value::Boolean(out->spherical), Value::Single(out->scale),
+                 Color(out->color1), Color(out->color2), Color(out->color3), Color(out->color4),
+                 Value::Single(out->color1Pos), Value::Single(out->color2Pos),
+                 Value::Single(out->color3Pos), Value::Single(out->color4Pos)};
+        } else if (auto* mac = dynamic_cast<const MacroNode*>(&cn)) {
+            c = SerializedClass::MacroNode;
+            v = {Text(mac->path), Value::Single(mac->frequencyScale)};
+        }
+        Value inputs = NodeArray(NodeSerialization::Inputs(n));
+        std::vector<Value> tail = {
+            Text(n.title),
+            Record(SerializedClass::SerializableRect, {n.rect.x, n.rect.y, n.rect.width, n.rect.height}),
+            Value::Int32(n.previewSize),
+            inputs,
+            Value::Boolean(NodeSerialization::HasOutput(n)),
+            inputs,
+            Value::Int32(NodeSerialization::LastInputCount(n)),
+            Value::Boolean(NodeSerialization::HasOutput(n))};
+        v.insert(v.end(), tail.begin(), tail.end());
+        Object o = NewClassObject(c, nodeIds_.at(&cn));
+        o.values = std::move(v);
+        Add(std::move(o));
+    }
+
+    const TerrainModule& doc_;
+    RecordGraph g_;
+    std::int32_t nextId_ = 3;
+    std::map<SerializedClass, std::uint32_t> classes_;
+    std::unordered_map<const Node*, std::int32_t> nodeIds_;
+    std::vector<const Node*> pending_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+struct BindError {
+    std::string message;
+};
+[[noreturn]] void Fail(std::string m) { throw BindError{std::move(m)}; }
+
+class Reading {
+public:
+    explicit Reading(const RecordGraph& g) : g_(g) {}
+
+    std::shared_ptr<TerrainModule> Run() {
+        // Bind every class object first: only this system's classes are accepted.
+        bound_.resize(g_.objects.size());
+        for (std::size_t i = 0; i < g_.objects.size(); ++i) {
+            const Object& o = g_.objects[i];
+            if (o.kind != Object::Kind::Class) continue;
+            const ClassInfo& ci = g_.ClassOf(o);
+            const std::string* lib = ci.system ? nullptr : g_.LibraryName(ci.libraryId);
+            auto c = TerrainModule::VersionDeserializationBinder::BindToType(lib ? *lib : "", ci.name);
+            if (!c) Fail("class " + ci.name + " is not a class of this system");
+            bound_[i] = c;
+        }
+        const Object& rootObj = *g_.Find(g_.rootId);
+        auto rootClass = ClassOfObject(rootObj);
+        if (rootClass != SerializedClass::TerrainModule)
+            Fail("root is not a TerrainModule (found " + Describe(Value::Reference(rootObj.id)) + ")");
+        // Create the nodes, then fill them (inputs may refer to nodes defined later).
+        for (std::size_t i = 0; i < g_.objects.size(); ++i) {
+            if (!bound_[i]) continue;
+            NodePtr n;
+            switch (*bound_[i]) {
+                case SerializedClass::Node: n = std::make_shared<Node>(uninitialized); break;
+                case SerializedClass::GeneratorNode: n = std::make_shared<GeneratorNode>(uninitialized); break;
+                case SerializedClass::OperatorNode: n = std::make_shared<OperatorNode>(uninitialized); break;
+                case SerializedClass::OutputNode: n = std::make_shared<OutputNode>(uninitialized); break;
+                case SerializedClass::MacroNode: n = std::make_shared<MacroNode>(uninitialized); break;
+                default: continue;
+            }
+            nodes_.emplace(g_.objects[i].id, n);
+            order_.push_back(n);
+        }
+        try {
+            for (std::size_t i = 0; i < g_.objects.size(); ++i) {
+                auto it = nodes_.find(g_.objects[i].id);
+                if (it != nodes_.end()) FillNode(g_.objects[i], *it->second);
+            }
+            auto doc = std::make_shared<TerrainModule>();
+            FillDocument(rootObj, *doc);
+            CheckAcyclic();
+            return doc;
+        } catch (...) {
+            for (auto& n : order_) n->ClearInputs();  // break any reference cycles
+            throw;
+        }
+    }
+
+private:
+    std::optional<SerializedClass> ClassOfObject(const Object& o) const {
+        if (o.kind != Object::Kind::Class) return std::nullopt;
+        return bound_[static_cast<std::size_t>(&o - g_.objects.data())];
+    }
+
+    std::string Describe(const Value& v) const {
+        switch (v.kind) {
+            case Value::Kind::Null: return "null";
+            case Value::Kind::Primitive: return "type " + std::string(nrbf::PrimitiveTypeName(v.type));
+            case Value::Kind::Reference: {
+                const Object& o = *g_.Find(v.ref);
+                if (o.kind == Object::Kind::String) return "type String";
+                if (o.kind == Object::Kind::Array) {
+                    if (o.elementType.binaryType == BinaryType::Primitive)
+                        return "type " + std::string(nrbf::PrimitiveTypeName(o.elementType.primitive)) + "[]";
+                    return "an array";
+                }
+                return "class " + g_.ClassOf(o).name;
+            }
+        }
+        return {};
+    }
+
+    struct Ctx {
+        const std::string& member;
+        const std::string& owner;
+    };
+
+    [[noreturn]] void Mismatch(const Ctx& c, const Value& v, std::string_view expected) const {
+        std::string got = Describe(v);
+        Fail("member " + c.member + " of " + c.owner + " has " + got + " where " +
+             std::string(expected) + " is expected");
+    }
+
+    float Single(const Ctx& c, const Value& v) const {
+        if (!v.IsPrimitive(PrimitiveType::Single)) Mismatch(c, v, "Single");
+        return v.AsSingle();
+    }
+    std::int32_t Int32(const Ctx& c, const Value& v) const {
+        if (!v.IsPrimitive(PrimitiveType::Int32)) Mismatch(c, v, "Int32");
+        return v.AsInt32();
+    }
+    bool Boolean(const Ctx& c, const Value& v) const {
+        if (!v.IsPrimitive(PrimitiveType::Boolean)) Mismatch(c, v, "Boolean");
+        return v.AsBoolean();
+    }
+    std::string Text(const Ctx& c, const Value& v) const {
+        if (v.IsNull()) return {};
+        const Object* o = v.kind == Value::Kind::Reference ? g_.Find(v.ref) : nullptr;
+        if (!o || o->kind != Object::Kind::String) Mismatch(c, v, "String");
+        return o->text;
+    }
+    // The object of class `cls` a member refers to, or nullptr for null.
+    const Object* Ref(const Ctx& c, const Value& v, SerializedClass cls) const {
+        if (v.IsNull()) return nullptr;
+        const Object* o = v.kind == Value::Kind::Reference ? g_.Find(v.ref) : nullptr;
+        if (!o || ClassOfObject(*o) != cls) Mismatch(c, v, SerializedClassName(cls));
+        return o;
+    }
+    // The fields of a record (all Single), in the order of `names`.
+    std::vector<float> Fields(const Object& o, std::initializer_list<const char*> names) const {
+        const ClassInfo& ci = g_.ClassOf(o);
+        std::vector<float> out;
+        for (const char* name : names) {
+            int i = RecordGraph::MemberIndex(ci, name);
+            const std::string n(name);
+            out.push_back(i < 0 ? 0.0f : Single(Ctx{n, ci.name}, o.values[static_cast<std::size_t>(i)]));
+        }
+        return out;
+    }
+    SerializableRect Rect(const Ctx& c, const Value& v) const {
+        const Object* o = Ref(c, v, SerializedClass::SerializableRect);
+        if (!o) return {};
+        auto f = Fields(*o, {"x", "y", "width", "height"});
+        return SerializableRect(f[0], f[1], f[2], f[3]);
+    }
+    SerializableColor Color(const Ctx& c, const Value& v) const {
+        const Object* o = Ref(c, v, SerializedClass::SerializableColor);
+        if (!o) return {};
+        auto f = Fields(*o, {"r", "g", "b"});
+        return SerializableColor(f[0], f[1], f[2]);
+    }
+    std::int32_t EnumValue(const Ctx& c, const Value& v, SerializedClass cls) const {
+        if (v.IsPrimitive(PrimitiveType::Int32)) return v.AsInt32();  // written as its number
+        if (v.IsNull()) Mismatch(c, v, SerializedClassName(cls));
+        const Object* o = Ref(c, v, cls);
+        const ClassInfo& ci = g_.ClassOf(*o);
+        int i = RecordGraph::MemberIndex(ci, "value__");
+        const std::string n = "value__";
+        if (i < 0) Fail("enumeration " + ci.name + " has no member value__");
+        return Int32(Ctx{n, ci.name}, o->values[static_cast<std::size_t>(i)]);
+    }
+    const Object* Array(const Ctx& c, const Value& v, std::string_view expected) const {
+        if (v.IsNull()) return nullptr;
+        const Object* o = v.kind == Value::Kind::Reference ? g_.Find(v.ref) : nullptr;
+        if (!o || o->kind != Object::Kind::Array || o->lengths.size() != 1) Mismatch(c, v, expected);
+        return o;
+    }
+    std::optional<std::vector<NodePtr>> Nodes(const Ctx& c, const Value& v) const {
+        const Object* a = Array(c, v, "Node[]");
+        if (!a) return std::nullopt;
+        std::vector<NodePtr> out;
+        out.reserve(a->values.size());
+        for (const auto& e : a->values) {
+            if (e.IsNull()) {
+                out.emplace_back();
+                continue;
+            }
+            auto it = e.kind == Value::Kind::Reference ? nodes_.find(e.ref) : nodes_.end();
+            if (it == nodes_.end())
+                Fail("member " + c.member + " of " + c.owner + " holds " + Describe(e) +
+                     " where Node is expected");
+            out.push_back(it->second);
+        }
+        return out;
+    }
+    std::optional<std::vector<SerializableKeyframe>> Keyframes(const Ctx& c, const Value& v) const {
+        const Object* a = Array(c, v, "SerializableKeyframe[]");
+        if (!a) return std::nullopt;
+        std::vector<SerializableKeyframe> out;
+        out.reserve(a->values.size());
+        for (const auto& e : a->values) {
+            if (e.IsNull() || !(e.kind == Value::Kind::Reference && ClassOfObject(*g_.Find(e.ref)) ==
+                                                                      SerializedClass::SerializableKeyframe))
+                Fail("member " + c.member + " of " + c.owner + " holds " + Describe(e) +
+                     " where SerializableKeyframe is expected");
+            auto f = Fields(*g_.Find(e.ref), {"inTangent", "outTangent", "time", "value"});
+            out.emplace_back(f[0], f[1], f[2], f[3]);
+        }
+        return out;
+    }
+    std::optional<std::vector<std::int32_t>> Ints(const Ctx& c, const Value& v) const {
+        const Object* a = Array(c, v, "Int32[]");
+        if (!a) return std::nullopt;
+        std::vector<std::int32_t> out;
+        out.reserve(a->values.size());
+        for (const auto& e : a->values) {
+            if (!e.IsPrimitive(PrimitiveType::Int32))
+                Fail("member " + c.member + " of " + c.owner + " holds " + Describe(e) +
+                     " where Int32 is expected");
+            out.push_back(e.AsInt32());
+        }
+        return out;
+    }
+
+    // Fields of Node, by plain name.
+    bool SetNodeField(Node& n, const Ctx& c, std::string_view name, const Value& v) {
+        if (name == "title") n.title = Text(c, v);
+        else if (name == "rect") n.rect = Rect(c, v);
+        else if (name == "previewSize") n.previewSize = Int32(c, v);
+        else if (name == "inputs") NodeSerialization::Inputs(n) = Nodes(c, v);
+        else if (name == "lastInputCount") NodeSerialization::LastInputCount(n) = Int32(c, v);
+        else if (name == "hasOutput") NodeSerialization::HasOutput(n) = Boolean(c, v);
+        else return false;
+        return true;
+    }
+
+    void SetOwnField(Node& n, SerializedClass cls, const Ctx& c, std::string_view name, const Value& v) {
+        if (cls == SerializedClass::GeneratorNode) {
+            auto& g = static_cast<GeneratorNode&>(n);
+            using T = GeneratorNode::GENERATORTYPE;
+            if (name == "type") g.type = static_cast<T>(EnumValue(c, v, SerializedClass::GENERATORTYPE));
+            else if (name == "lastType") g.lastType = static_cast<T>(EnumValue(c, v, SerializedClass::GENERATORTYPE));
+            else if (name == "frequency") g.frequency = Single(c, v);
+            else if (name == "lacunarity") g.lacunarity = Single(c, v);
+            else if (name == "persistence") g.persistence = Single(c, v);
+            else if (name == "gain") g.gain = Single(c, v);
+            else if (name == "constValue") g.constValue = Single(c, v);
+            else if (name == "octaves") g.octaves = Int32(c, v);
+            else if (name == "distance") g.distance = Boolean(c, v);
+            else if (name == "hasSeed") g.hasSeed = Boolean(c, v);
+            else if (name == "seed") g.seed = Single(c, v);
+        } else if (cls == SerializedClass::OperatorNode) {
+            auto& o = static_cast<OperatorNode&>(n);
+            using T = OperatorNode::OPERATORTYPE;
+            if (name == "type") o.type = static_cast<T>(EnumValue(c, v, SerializedClass::OPERATORTYPE));
+            else if (name == "lastType") o.lastType = static_cast<T>(EnumValue(c, v, SerializedClass::OPERATORTYPE));
+            else if (name == "min") o.min = Single(c, v);
+            else if (name == "max") o.max = Single(c, v);
+            else if (name == "exponent") o.exponent = Single(c, v);
+            else if (name == "x") o.x = Single(c, v);
+            else if (name == "y") o.y = Single(c, v);
+            else if (name == "z") o.z = Single(c, v);
+            else if (name == "scale") o.scale = Single(c, v);
+            else if (name == "scaleBias") o.scaleBias = Single(c, v);
+            else if (name == "fallOff") o.fallOff = Single(c, v);
+            else if (name == "power") o.power = Single(c, v);
+            else if (name == "inverted") o.inverted = Boolean(c, v);
+            else if (name == "in1") o.in1 = Single(c, v);
+            else if (name == "out1") o.out1 = Single(c, v);
+            else if (name == "in2") o.in2 = Single(c, v);
+            else if (name == "out2") o.out2 = Single(c, v);
+            else if (name == "keyframes") o.keyframes = Keyframes(c, v);
+        } else if (cls == SerializedClass::OutputNode) {
+            auto& o = static_cast<OutputNode&>(n);
+            using T = OutputNode::OUTPUTTYPE;
+            if (name == "type") o.type = static_cast<T>(EnumValue(c, v, SerializedClass::OUTPUTTYPE));
+            else if (name == "lastType") o.lastType = static_cast<T>(EnumValue(c, v, SerializedClass::OUTPUTTYPE));
+            else if (name == "normalize") o.normalize = Boolean(c, v);
+            else if (name == "seamless") o.seamless = Boolean(c, v);
+            else if (name == "spherical") o.spherical = Boolean(c, v);
+            else if (name == "scale") o.scale = Single(c, v);
+            else if (name == "color1") o.color1 = Color(c, v);
+            else if (name == "color2") o.color2 = Color(c, v);
+            else if (name == "color3") o.color3 = Color(c, v);
+            else if (name == "color4") o.color4 = Color(c, v);
+            else if (name == "color1Pos") o.color1Pos = Single(c, v);
+            else if (name == "color2Pos") o.color2Pos = Single(c, v);
+            else if (name == "color3Pos") o.color3Pos = Single(c, v);
+            else if (name == "color4Pos") o.color4Pos = Single(c, v);
+        } else if (cls == SerializedClass::MacroNode) {
+            auto& m = static_cast<MacroNode&>(n);
+            if (name == "path") m.path = Text(c, v);
+            else if (name == "frequencyScale") m.frequencyScale = Single(c, v);
+        }
+    }
+
+    void FillNode(const Object& o, Node& n) {
+        const ClassInfo& ci = g_.ClassOf(o);
+        SerializedClass cls = *ClassOfObject(o);
+        static const std::string kPrefix = "Node+";
+        for (std::size_t i = 0; i < ci.memberNames.size(); ++i) {
+            const std::string& member = ci.memberNames[i];
+            Ctx c{member, ci.name};
+            const Value& v = o.values[i];
+            if (member.compare(0, kPrefix.size(), kPrefix) == 0) {
+                SetNodeField(n, c, std::string_view(member).substr(kPrefix.size()), v);
+                continue;
+            }
+            if (!SetNodeField(n, c, member, v)) SetOwnField(n, cls, c, member, v);
+        }
+    }
+
+    void FillDocument(const Object& o, TerrainModule& d) {
+        const ClassInfo& ci = g_.ClassOf(o);
+        for (std::size_t i = 0; i < ci.memberNames.size(); ++i) {
+            const std::string& name = ci.memberNames[i];
+            Ctx c{name, ci.name};
+            const Value& v = o.values[i];
+            if (name == "serializedNodes") d.serializedNodes = Nodes(c, v);
+            else if (name == "output") {
+                const Object* out = Ref(c, v, SerializedClass::OutputNode);
+                d.output = out ? std::static_pointer_cast<OutputNode>(nodes_.at(out->id)) : nullptr;
+            } else if (name == "randomizeSeeds") d.randomizeSeeds = Boolean(c, v);
+            else if (name == "seed") d.seed = Single(c, v);
+            else if (name == "seeds") d.seeds = Ints(c, v);
+            else if (name == "frequencyScale") d.frequencyScale = Single(c, v);
+            else if (name == "alphaScale") d.alphaScale = Single(c, v);
+            else if (name == "color1pos") d.color1pos = Single(c, v);
+            else if (name == "color2pos") d.color2pos = Single(c, v);
+            else if (name == "color3pos") d.color3pos = Single(c, v);
+            else if (name == "color4pos") d.color4pos = Single(c, v);
+        }
+    }
+
+    // Iterative depth-first search over the inputs of every node.
+    void CheckAcyclic() const {
+        enum : std::uint8_t { kNew, kOpen, kDone };
+        std::unordered_map<const Node*, std::uint8_t> state;
+        for (const auto& start : order_) {
+            if (state[start.get()] != kNew) continue;
+            std::vector<std::pair<const Node*, std::size_t>> stack{{start.get(), 0}};
+            state[start.get()] = kOpen;
+            while (!stack.empty()) {
+                auto& [node, next] = stack.back();
+                const auto& in = node->Inputs();
+                if (!in || next >= in->size()) {
+                    state[node] = kDone;
+                    stack.pop_back();
+                    continue;
+                }
+                const Node* child = (*in)[next++].get();
+                if (!child) continue;
+                auto& s = state[child];
+                if (s == kOpen)
+                    Fail("node graph has a cycle through node '" + child->title + "'");
+                if (s == kNew) {
+                    s = kOpen;
+                    stack.emplace_back(child, 0);
+                }
+            }
+        }
+    }
+
+    const RecordGraph& g_;
+    std::vector<std::optional<SerializedClass>> bound_;
+    std::unordered_map<std::int32_t, NodePtr> nodes_;
+    std::vector<NodePtr> order_;  // nodes in stream order
+};
+
+}  // namespace
+
+nrbf::RecordGraph TerrainModuleSerializer::ToRecordGraph(const TerrainModule& doc) {
+    return Writing(doc).Run();
+}
+
+std::vector<std::uint8_t> TerrainModuleSerializer::Write(const TerrainModule& doc) {
+    auto result = nrbf::Encode(ToRecordGraph(doc));
+    if (!result.ok) throw std::logic_error("terrain module graph does not encode: " + result.error);
+    return std::move(result.bytes);
+}
+
+std::shared_ptr<TerrainModule> TerrainModuleSerializer::FromRecordGraph(const RecordGraph& graph,
+                                                                        std::string& error) {
+    try {
+        return Reading(graph).Run();
+    } catch (const BindError& e) {
+        error = e.message;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TerrainModule> TerrainModuleSerializer::Read(std::span<const std::uint8_t> bytes,
+                                                             std::string& error) {
+    auto decoded = nrbf::Decode(bytes);
+    if (!decoded.ok) {
+        error = decoded.error;
+        return nullptr;
+    }
+    return FromRecordGraph(decoded.graph, error);
+}
+
+}  // namespace noise
