@@ -1,0 +1,39 @@
+// terrain-tool: inspects, converts, evaluates and renders terrain module files.
+// Exit codes: 0 success, 1 a file that cannot be loaded or written, 2 bad usage.
+
+#include <cstdio>
+#include <exception>
+
+#include "apps/terrain-tool/Commands.h"
+#include "apps/terrain-tool/ToolSupport.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Inspects, converts, evaluates and renders terrain module files."};
+    app.require_subcommand(1);
+    terrain_tool::Action selected;
+    terrain_tool::AddInfoCommand(app, selected);
+    terrain_tool::AddDumpCommand(app, selected);
+    terrain_tool::AddBuildCommand(app, selected);
+    terrain_tool::AddEvalCommand(app, selected);
+    terrain_tool::AddResaveCommand(app, selected);
+    terrain_tool::AddRenderCommand(app, selected);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "terrain-tool: %s\nRun with --help for usage.\n", e.what());
+        return 2;
+    }
+    try {
+        return selected ? selected() : 2;
+    } catch (const terrain_tool::ToolError& e) {
+        std::fprintf(stderr, "terrain-tool: %s\n", e.what());
+        return e.Code();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "terrain-tool: %s\n", e.what());
+        return 1;
+    }
+}
