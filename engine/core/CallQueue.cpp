@@ -31,6 +31,7 @@ void CallQueue::Schedule(Component& owner, std::string_view op, double due, floa
     s.interval = interval;
     s.repeating = repeating;
     s.used = true;
+    s.ownerIndex = static_cast<std::uint32_t>(owner.callSlots_.size());
     owner.callSlots_.push_back(idx);
     ++live_;
     Push(due, idx);
@@ -41,7 +42,10 @@ void CallQueue::Free(std::uint32_t idx) {
     if (!s.used) return;
     if (s.life->alive) {
         auto& v = s.owner->callSlots_;
-        v.erase(std::remove(v.begin(), v.end(), idx), v.end());
+        std::uint32_t last = v.back();
+        v[s.ownerIndex] = last;
+        slots_[last].ownerIndex = s.ownerIndex;
+        v.pop_back();
     }
     ReleaseLife(s.life);
     std::uint32_t generation = s.generation + 1;

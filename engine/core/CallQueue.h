@@ -38,6 +38,7 @@ private:
         bool repeating = false;
         bool used = false;
         std::uint32_t generation = 0;
+        std::uint32_t ownerIndex = 0;  // position in the owner's callSlots_ (swap-removed)
     };
     struct Item {
         double due;

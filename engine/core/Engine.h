@@ -44,6 +44,9 @@ struct EngineOptions {
     // false: the store stays in memory (tests).
     bool persistentPrefs = true;
     std::filesystem::path resourcesRoot;
+    // false: edit-time use (tools, editors), where components that distinguish the two build
+    // synchronously and start no per-frame work of their own.
+    bool playMode = true;
 
     // Takes the flags every program accepts out of argv: --prefs DIR, --resources DIR.
     // Returns an error text for a flag without its value, or nothing.
@@ -68,6 +71,8 @@ public:
     SceneManager& scenes() { return scenes_; }
     Scene& scene() { return *scene_; }
     const EngineOptions& options() const { return options_; }
+    // Play mode (a running game) versus edit-time use; see EngineOptions::playMode.
+    bool isPlaying() const { return options_.playMode; }
 
     void SetInputSource(InputSource* source) { inputSource_ = source; }
     void AddModule(EngineModule& module);
