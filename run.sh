@@ -9,5 +9,5 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 prefs=$(mktemp -d)
 trap 'rm -rf "$prefs"' EXIT
-exec build/release/apps/tourist-guide/tourist-guide --headless --prefs "$prefs" \
+build/release/apps/tourist-guide/tourist-guide --headless --prefs "$prefs" \
   --resources content --script content/scripts/tour.txt

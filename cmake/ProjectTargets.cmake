@@ -44,6 +44,9 @@ function(tg_test name)
     set(_labels unit)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${_labels}")
+  if("threaded" IN_LIST _labels)
+    set_property(GLOBAL APPEND PROPERTY TG_THREADED_TESTS ${name})
+  endif()
 endfunction()
 
 # tg_bench(NAME SOURCES... [DEPS libs...]) : a Google Benchmark program (reports, never fails).
