@@ -69,8 +69,8 @@ public:
 }  // namespace
 
 TEST(FrameLoop, HooksRunInTheDocumentedOrder) {
+    std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
     Engine engine(Headless());
-    std::vector<std::string> j;
     PhaseModule phases(j);
     engine.AddModule(phases);
     engine.scenes().Register(0, "probe", [&](Scene& s) {
@@ -101,8 +101,8 @@ TEST(FrameLoop, HooksRunInTheDocumentedOrder) {
 }
 
 TEST(FrameLoop, PhysicsStepsFollowScaledTimeWithACap) {
+    std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
     Engine engine(Headless());
-    std::vector<std::string> j;
     engine.scene().CreateObject("p").AddComponent<Probe>(j, "p");
     auto steps = [&] { return std::count(j.begin(), j.end(), "p.physics"); };
     engine.Frame(0.1);  // 5 steps
@@ -117,8 +117,8 @@ TEST(FrameLoop, PhysicsStepsFollowScaledTimeWithACap) {
 }
 
 TEST(FrameLoop, InactiveObjectsWaitForCreationAndEnabling) {
+    std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
     Engine engine(Headless());
-    std::vector<std::string> j;
     SceneObject& parent = engine.scene().CreateObject("parent");
     parent.SetActive(false);
     SceneObject& child = engine.scene().CreateObject("child", &parent);
@@ -149,10 +149,10 @@ TEST(FrameLoop, InactiveObjectsWaitForCreationAndEnabling) {
 }
 
 TEST(FrameLoop, ComponentsWithoutFrameHooksAreNotDispatched) {
+    std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
     Engine engine(Headless());
     SceneObject& o = engine.scene().CreateObject("o");
     o.AddComponent<test::Counter>();
-    std::vector<std::string> j;
     o.AddComponent<Probe>(j, "p");
     engine.Frame(0.01);
     EXPECT_EQ(engine.scene().frameHookCount(), 1u);
@@ -166,9 +166,9 @@ public:
 }  // namespace
 
 TEST(FrameLoop, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
+    std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
     Engine engine(Headless());
     LogCapture log;
-    std::vector<std::string> j;
     SceneObject& o = engine.scene().CreateObject("bad");
     o.AddComponent<Thrower>();
     o.AddComponent<Probe>(j, "p");

@@ -80,9 +80,9 @@ TEST(Scene, TransformsLocalAndWorld) {
 }
 
 TEST(Scene, HandlesEmptyAfterDeferredAndImmediateDestroy) {
+    std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
     Engine engine(Headless());
     Scene& s = engine.scene();
-    std::vector<std::string> j;
     SceneObject& parent = s.CreateObject("parent");
     SceneObject& child = s.CreateObject("child", &parent);
     Handle<Probe> probe(child.AddComponent<Probe>(j, "c"));
@@ -110,8 +110,8 @@ TEST(Scene, HandlesEmptyAfterDeferredAndImmediateDestroy) {
 }
 
 TEST(Scene, SceneSwitchDestroysEverythingAndKeepsGlobalState) {
+    std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
     Engine engine(Headless());
-    std::vector<std::string> j;
     engine.scenes().Register(0, "first", [&](Scene& s) { s.CreateObject("a").AddComponent<Probe>(j, "a"); });
     engine.scenes().Register(1, "second", [&](Scene& s) { s.CreateObject("b").AddComponent<Probe>(j, "b"); });
     engine.StartScene(0);
