@@ -55,6 +55,12 @@ public:
     void DestroyImmediate(SceneObject& obj);
     void DestroyImmediate(Component& c);
 
+    // Trigger callbacks, called by the physics module: every component of `target` (an active
+    // object) receives OnTriggerEnter/OnTriggerLeave(other), disabled components included, so a
+    // trigger can enable behaviour in response.
+    void SendTriggerEnter(SceneObject& target, Component& other);
+    void SendTriggerLeave(SceneObject& target, Component& other);
+
     // While a batch is open, components of new or activated objects wait; closing the last batch
     // runs their OnCreated/OnEnabled in order, so those hooks see the whole new tree (and the
     // pose given to Instantiate). Scene building and Template::Instantiate open one.

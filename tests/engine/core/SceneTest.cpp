@@ -199,3 +199,28 @@ TEST(Scene, MessagesByName) {
     EXPECT_EQ(c2.ticks, 1);
     EXPECT_EQ(root.SendMessage("Missing"), 0);
 }
+
+namespace {
+struct TriggerLog : Component {
+    std::vector<std::string> seen;
+    void OnTriggerEnter(Component& other) override { seen.push_back("enter " + other.name()); }
+    void OnTriggerLeave(Component& other) override { seen.push_back("leave " + other.name()); }
+};
+}  // namespace
+
+TEST(Scene, TriggerCallbacksReachEveryComponentOfAnActiveObject) {
+    Engine engine(Headless());
+    Scene& s = engine.scene();
+    SceneObject& volume = s.CreateObject("volume");
+    TriggerLog& a = volume.AddComponent<TriggerLog>();
+    TriggerLog& b = volume.AddComponent<TriggerLog>();
+    b.SetEnabled(false);  // disabled components still hear triggers
+    Marker& bus = s.CreateObject("bus").AddComponent<Marker>();
+    s.SendTriggerEnter(volume, bus);
+    s.SendTriggerLeave(volume, bus);
+    EXPECT_EQ(a.seen, (std::vector<std::string>{"enter bus", "leave bus"}));
+    EXPECT_EQ(b.seen, a.seen);
+    volume.SetActive(false);
+    s.SendTriggerEnter(volume, bus);
+    EXPECT_EQ(a.seen.size(), 2u);
+}
