@@ -1,5 +1,5 @@
 #pragma once
-// Const (Part 2.1): a constant value everywhere.
+// Const: a constant value everywhere.
 
 #include "noise/ModuleBase.h"
 

@@ -14,7 +14,7 @@ float BezierCurve::Evaluate(float time, const std::optional<std::vector<Serializ
 }
 
 float BezierCurve::Evaluate(float time, const SerializableKeyframe* keyframes, std::size_t n) {
-    if (n == 0) return 0.0f;  // left to the implementer
+    if (n == 0) return 0.0f;  // our choice for an empty curve
     const SerializableKeyframe& last = keyframes[n - 1];
     float best = std::numeric_limits<float>::infinity();
     std::size_t index = n;

@@ -1,5 +1,5 @@
 #pragma once
-// Curve and BezierCurve (Part 2.1): maps a module's value through a cubic Hermite keyframe curve.
+// Curve and BezierCurve: maps a module's value through a cubic Hermite keyframe curve.
 
 #include <optional>
 #include <vector>
@@ -11,9 +11,9 @@ namespace noise {
 
 class BezierCurve {
 public:
-    // The curve through keyframes (ascending time) at `time` (Part 2.1, "Curve evaluation"):
+    // The curve through keyframes (ascending time) at `time` :
     // absent keyframes give -1; a time at or after the last keyframe or before the first gives
-    // the last keyframe's value. An empty (present) array gives 0 (left to the implementer).
+    // the last keyframe's value. An empty (present) array gives 0 (a choice of ours).
     static float Evaluate(float time, const std::optional<std::vector<SerializableKeyframe>>& keyframes);
     static float Evaluate(float time, const SerializableKeyframe* keyframes, std::size_t n);
     // The Hermite segment from key1 to key2 at t in [0, 1], tangents scaled by the duration.

@@ -1,5 +1,5 @@
 #pragma once
-// Fbm (Part 2.1): seeded fractal sum of gradient noise, optionally ridged or billowed. Single
+// Fbm: seeded fractal sum of gradient noise, optionally ridged or billowed. Single
 // precision except the noise call itself (double).
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// GeneratorNode (Part 2.2): a leaf of the graph; builds an Fbm (plain, ridged or billow) or a
+// GeneratorNode: a leaf of the graph; builds an Fbm (plain, ridged or billow) or a
 // Const module. No input ports.
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-// MacroNode (Part 2.2): stands for a whole other terrain module file. No input ports.
-// GetModule (Part 2.3) is defined in noise/MacroNode.cpp by the terrain-module-file code; it
+// MacroNode: stands for a whole other terrain module file. No input ports.
+// GetModule is defined in noise/MacroNode.cpp by the terrain-module-file code; it
 // should begin with `BuildScope scope(*this);` like every GetModule.
 
 #include <string>
@@ -19,7 +19,7 @@ public:
     MacroNode(int x, int y);
     explicit MacroNode(UninitializedTag);
 
-    // Loads the file at `path` and returns its module tree (Part 2.3).
+    // Loads the file at `path` and returns its module tree.
     ModulePtr GetModule() override;
 
 private:

@@ -1,12 +1,12 @@
 #pragma once
-// ModuleBase (Part 2.1): the base class of all noise modules.
+// ModuleBase: the base class of all noise modules.
 //
 // A module answers one question: the value at a point (x, y, z). Leaves (Fbm, Const) produce values
 // by themselves; every other module combines the values of its child modules.
 //
 // Ownership: modules are immutable after construction and are shared through ModulePtr
 // (std::shared_ptr<const ModuleBase>). A parent holds its children by ModulePtr; a node keeps the
-// tree of its last GetModule (Part 2.2) and a document keeps its root (Part 2.3). A reader (a pool
+// tree of its last GetModule and a document keeps its root. A reader (a pool
 // thread building a patch) that copies the ModulePtr keeps the whole tree alive even when the
 // document replaces its tree on reload.
 //

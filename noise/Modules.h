@@ -1,5 +1,5 @@
 #pragma once
-// All noise modules of Part 2.1.
+// All noise modules.
 
 #include "noise/Const.h"
 #include "noise/Curve.h"

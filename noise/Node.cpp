@@ -82,7 +82,7 @@ Node::BuildScope::~BuildScope() {
     --tBuild.depth;
 }
 
-// MacroNode's constructors live here; its GetModule is Part 2.3's (noise/MacroNode.cpp).
+// MacroNode's constructors live here; its GetModule is in noise/MacroNode.cpp.
 MacroNode::MacroNode(int x, int y)
     : Node("Macro", SerializableRect(static_cast<float>(x), static_cast<float>(y), 200.0f, 140.0f)) {}
 

@@ -1,19 +1,18 @@
 #pragma once
-// Node (Part 2.2): the base class of the nodes of a terrain node graph.
+// Node: the base class of the nodes of a terrain node graph.
 //
 // Ownership: nodes are shared through NodePtr (std::shared_ptr<Node>); a port holds the node
 // connected to it. A graph that contains a reference cycle (only malformed files make one) is not
-// freed by shared_ptr alone: the owner of a graph (TerrainModule, Part 2.3) calls ClearInputs()
+// freed by shared_ptr alone: the owner of a graph (TerrainModule) calls ClearInputs()
 // on every node it holds before dropping the graph.
 //
 // Threads: nodes are built, edited and asked for modules on one thread (the main thread). Only
 // the module trees they return may be shared with other threads.
 //
-// GetModule and cycles: the graph should be acyclic (Part 2.2: "Nothing checks this"). Here
-// GetModule checks it: a node that is reached again while its own GetModule is still running, a
+// GetModule and cycles: the graph should be acyclic, and GetModule checks it: a node that is reached again while its own GetModule is still running, a
 // graph deeper than kMaxGraphDepth nodes, or a single top-level GetModule that would build more
 // than kMaxModulesPerBuild modules (a graph that fans out exponentially) throws GraphError with a
-// clear reason. The loader of Part 2.3 reports it as a load failure (e.what() is the
+// clear reason. The terrain module loader reports it as a load failure (e.what() is the
 // description). Every override of GetModule begins with a BuildScope.
 
 #include <cstdint>
@@ -38,14 +37,13 @@ public:
 };
 
 // Tag for the constructors that make a node as a file reader finds it before filling it: every
-// field zero, false, empty or absent, no constructor defaults (Part 2.3, "Reading rule").
+// field zero, false, empty or absent, no constructor defaults (how a file reader creates nodes).
 struct UninitializedTag {
     explicit UninitializedTag() = default;
 };
 inline constexpr UninitializedTag uninitialized{};
 
-// Gives the serialization code of Part 2.3 (written by the files developer, who defines this
-// struct) access to the non-public fields of the node classes.
+// Gives the terrain-module-file serialization code (which defines this struct) access to the non-public fields of the node classes.
 struct NodeSerialization;
 
 class Node {
@@ -85,7 +83,7 @@ public:
     bool HasOutput() const { return hasOutput; }
     std::int32_t LastInputCount() const { return lastInputCount; }
 
-    // Resizes the port array (Part 2.2, Algorithms): nothing when count equals lastInputCount;
+    // Resizes the port array: nothing when count equals lastInputCount;
     // otherwise a new array of count empty ports keeps the connections of the ports below both
     // counts. A negative count is treated as 0 ports (an empty array).
     void CreateInputs(int count);
@@ -94,7 +92,7 @@ public:
     // Port port becomes empty, when 0 <= port < number of ports; otherwise nothing.
     void Disconnect(int port);
     // Drops the port array and sets lastInputCount to 0, as on a new node (for owners that break
-    // reference cycles before dropping a graph). Not part of Part 2.2.
+    // reference cycles before dropping a graph). An addition of ours.
     void ClearInputs();
 
     // The node's module tree, or none (nullptr). The base node yields none. Throws GraphError for

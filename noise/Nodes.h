@@ -1,5 +1,5 @@
 #pragma once
-// All node classes of Part 2.2.
+// All node classes.
 
 #include "noise/GeneratorNode.h"
 #include "noise/MacroNode.h"

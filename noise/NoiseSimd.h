@@ -2,8 +2,9 @@
 // The SIMD batch kernels behind PerlinNoise::Noise (arrays) and Fbm::GetValues, with runtime
 // selection of the instruction set. Every kernel does per lane exactly the double (noise) and
 // single (Fbm) operations of the one-point path, in the same order (no FMA, truncating FastFloor,
-// table lookups by gathers), so results are bit-identical to it.
+// table lookups per lane), so results are bit-identical to it.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,11 +16,16 @@ namespace noise::simd {
 
 enum class Level : std::int32_t {
     Portable = 0,  // scalar loop over the one-point path
-    AVX2 = 1,      // x86-64 AVX2: 8 points per step (two 4-lane double vectors, 8-lane gathers)
+    AVX2 = 1,      // x86-64 AVX2: 4 points per 4-lane double vector, in blocks of 64 points
 };
 
-// The level the batch paths use: the best the CPU supports, unless forced.
-Level ActiveLevel();
+namespace detail {
+// The active level; zero (portable) until the library's static initialisation has run.
+extern std::atomic<std::int32_t> activeLevel;
+}  // namespace detail
+
+// The level the SIMD paths use: the best the CPU supports, unless forced.
+inline Level ActiveLevel() { return static_cast<Level>(detail::activeLevel.load(std::memory_order_relaxed)); }
 // The best level this CPU supports.
 Level DetectedLevel();
 // Forces a level (clamped to what the CPU supports), for tests and benchmarks. Not for use while
@@ -28,6 +34,10 @@ void ForceLevel(Level level);
 // Back to the detected level.
 void ResetLevel();
 const char* LevelName(Level level);
+
+// PerlinNoise::Noise for one point with the 8 cell corners in two 4-lane vectors. Only when
+// ActiveLevel() is AVX2.
+double NoiseOneAvx2(double x, double y, double z);
 
 // Evaluate a prefix of the n points and return its length (a multiple of the SIMD width; 0 for
 // the portable level). The caller finishes the rest with the one-point path.

@@ -1,5 +1,5 @@
 #pragma once
-// The per-value formulas of the operator modules (Part 2.1), shared by the one-point and the
+// The per-value formulas of the operator modules, shared by the one-point and the
 // batch paths so that both perform the same single-precision operations in the same order.
 // Internal to the noise library.
 

@@ -1,5 +1,5 @@
 #pragma once
-// OperatorNode (Part 2.2): combines the modules of its input ports into one operator module.
+// OperatorNode: combines the modules of its input ports into one operator module.
 
 #include <cstdint>
 #include <optional>
@@ -67,13 +67,13 @@ public:
     // ports as they are.
     void SetInputs();
 
-    // Part 2.2: none when any existing port is empty or a read port yields none (module left
+    // None when any existing port is empty or a read port yields none (module left
     // unchanged); otherwise the operator module of `type`, stored in `module`. A type value
     // outside the table returns the previous module. A port that the type reads but that does not
     // exist counts as an empty port (none).
     ModulePtr GetModule() override;
 
-    // The keyframes CURVE uses (Part 2.2, Algorithms, step 5); updates curve and keyframes.
+    // The keyframes CURVE uses; updates curve and keyframes.
     const std::vector<SerializableKeyframe>& CurveKeyframes();
 
 private:

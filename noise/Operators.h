@@ -1,7 +1,7 @@
 #pragma once
-// The operator modules of Part 2.1 (all except Curve, see Curve.h): each combines the values of
+// The operator modules (all except Curve, see Curve.h): each combines the values of
 // one, two or three child modules at the same point (Translate: at a shifted point). Single
-// precision, in the Part's order of operations. Children are non-null ModulePtr (the
+// precision, in a fixed order of operations. Children are non-null ModulePtr (the
 // constructors throw std::invalid_argument for a null child); fields are fixed at construction.
 //
 //   Abs       |a|                        Max       a if a > b, else b

@@ -1,5 +1,5 @@
 #pragma once
-// OutputNode (Part 2.2): marks the graph's result. One input port, no output.
+// OutputNode: marks the graph's result. One input port, no output.
 
 #include <cstdint>
 
@@ -39,7 +39,7 @@ public:
 
 private:
     friend struct NodeSerialization;
-    ModulePtr module;  // never set (Part 2.2: the output node stores nothing)
+    ModulePtr module;  // never set (the output node stores nothing)
 };
 
 }  // namespace noise

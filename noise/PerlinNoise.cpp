@@ -23,7 +23,7 @@ constexpr Doubled MakeDoubled(const std::int32_t (&t)[256]) {
     return d;
 }
 
-// Part 2.1's permutation of 0..255.
+// The permutation of 0..255 that terrain files depend on.
 constexpr std::int32_t kTable[256] = {
     15,  131, 91,  90,  13,  95,  201, 194, 96,  7,   53,  233, 140, 30,  225, 69,
     36,  103, 142, 6,   8,   99,  21,  37,  240, 10,  23,  120, 190, 148, 0,   247,
@@ -64,7 +64,11 @@ constexpr unsigned char kFirst[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 
 constexpr unsigned char kSecond[16] = {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0, 2, 0, 2};
 }  // namespace
 
-int PerlinNoise::FastFloor(double v) {
+// The kernel, with internal linkage so that it is inlined into Noise (the public functions are
+// interposable in position-independent code and would stay calls).
+namespace {
+
+inline int FloorImpl(double v) {
     std::int32_t t;
 #if defined(__SSE2__)
     t = _mm_cvttsd_si32(_mm_set_sd(v));  // truncation; INT32_MIN when out of range or NaN
@@ -75,11 +79,11 @@ int PerlinNoise::FastFloor(double v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(t) - minusOne);
 }
 
-double PerlinNoise::Fade(double t) { return t * t * t * ((t * 6.0 - 15.0) * t + 10.0); }
+inline double FadeImpl(double t) { return t * t * t * ((t * 6.0 - 15.0) * t + 10.0); }
 
-double PerlinNoise::Lerp(double t, double a, double b) { return (b - a) * t + a; }
+inline double LerpImpl(double t, double a, double b) { return (b - a) * t + a; }
 
-double PerlinNoise::Gradient(int hash, double x, double y, double z) {
+inline double GradientImpl(int hash, double x, double y, double z) {
     const unsigned h = static_cast<unsigned>(hash) & 15u;
     const double v[3] = {x, y, z};
     // g1 = x if h < 8 else y; g2 = y if h < 4, x if h is 12 or 14, else z; negation by the sign
@@ -89,20 +93,29 @@ double PerlinNoise::Gradient(int hash, double x, double y, double z) {
     return std::bit_cast<double>(b1) + std::bit_cast<double>(b2);
 }
 
-double PerlinNoise::Noise(double x, double y, double z) {
-    const std::int32_t X0 = FastFloor(x);
-    const std::int32_t Y0 = FastFloor(y);
-    const std::int32_t Z0 = FastFloor(z);
+}  // namespace
+
+int PerlinNoise::FastFloor(double v) { return FloorImpl(v); }
+double PerlinNoise::Fade(double t) { return FadeImpl(t); }
+double PerlinNoise::Lerp(double t, double a, double b) { return LerpImpl(t, a, b); }
+double PerlinNoise::Gradient(int hash, double x, double y, double z) { return GradientImpl(hash, x, y, z); }
+
+namespace {
+
+double NoiseScalar(double x, double y, double z) {
+    const std::int32_t X0 = FloorImpl(x);
+    const std::int32_t Y0 = FloorImpl(y);
+    const std::int32_t Z0 = FloorImpl(z);
     const std::int32_t Xi = X0 & 255;
     const std::int32_t Yi = Y0 & 255;
     const std::int32_t Zi = Z0 & 255;
     const double fx = x - static_cast<double>(X0);
     const double fy = y - static_cast<double>(Y0);
     const double fz = z - static_cast<double>(Z0);
-    const double u = Fade(fx);
-    const double v = Fade(fy);
-    const double w = Fade(fz);
-    const std::int32_t* p = permutation;
+    const double u = FadeImpl(fx);
+    const double v = FadeImpl(fy);
+    const double w = FadeImpl(fz);
+    const std::int32_t* p = kPermutation.v;
     const std::int32_t A = p[Xi] + Yi;
     const std::int32_t AA = p[A] + Zi;
     const std::int32_t AB = p[A + 1] + Zi;
@@ -112,11 +125,19 @@ double PerlinNoise::Noise(double x, double y, double z) {
     const double fx1 = fx - 1.0;
     const double fy1 = fy - 1.0;
     const double fz1 = fz - 1.0;
-    return Lerp(w,
-                Lerp(v, Lerp(u, Gradient(p[AA], fx, fy, fz), Gradient(p[BA], fx1, fy, fz)),
-                     Lerp(u, Gradient(p[AB], fx, fy1, fz), Gradient(p[BB], fx1, fy1, fz))),
-                Lerp(v, Lerp(u, Gradient(p[AA + 1], fx, fy, fz1), Gradient(p[BA + 1], fx1, fy, fz1)),
-                     Lerp(u, Gradient(p[AB + 1], fx, fy1, fz1), Gradient(p[BB + 1], fx1, fy1, fz1))));
+    return LerpImpl(
+        w,
+        LerpImpl(v, LerpImpl(u, GradientImpl(p[AA], fx, fy, fz), GradientImpl(p[BA], fx1, fy, fz)),
+                 LerpImpl(u, GradientImpl(p[AB], fx, fy1, fz), GradientImpl(p[BB], fx1, fy1, fz))),
+             LerpImpl(v, LerpImpl(u, GradientImpl(p[AA + 1], fx, fy, fz1), GradientImpl(p[BA + 1], fx1, fy, fz1)),
+               LerpImpl(u, GradientImpl(p[AB + 1], fx, fy1, fz1), GradientImpl(p[BB + 1], fx1, fy1, fz1))));
+}
+
+}  // namespace
+
+double PerlinNoise::Noise(double x, double y, double z) {
+    if (simd::ActiveLevel() == simd::Level::AVX2) return simd::NoiseOneAvx2(x, y, z);
+    return NoiseScalar(x, y, z);
 }
 
 void PerlinNoise::Noise(const double* x, const double* y, const double* z, double* out, std::size_t n) {

@@ -1,6 +1,6 @@
 #pragma once
-// PerlinNoise (Part 2.1): improved gradient noise (the 2002 reference algorithm) in double
-// precision over the Part's own 512-entry permutation table, with the truncating FastFloor.
+// PerlinNoise: improved gradient noise (improved algorithm) in double
+// precision over a fixed 512-entry permutation table, with the truncating FastFloor.
 // Static and stateless; the tables are constant data, complete before any call. Thread-safe.
 
 #include <cstddef>
@@ -10,7 +10,7 @@ namespace noise {
 
 class PerlinNoise {
 public:
-    // The fixed permutation of 0..255 (Part 2.1) and its doubled form, permutation[i] =
+    // The fixed permutation of 0..255 and its doubled form, permutation[i] =
     // table[i mod 256] for i < 512.
     static const std::int32_t table[256];
     static const std::int32_t permutation[512];

@@ -1,5 +1,5 @@
 #pragma once
-// The platform's small value types that the node records convert to and from (Part 2.3): a
+// The platform's small value types that the node records convert to and from: a
 // rectangle, a colour with alpha, a curve keyframe and an editable keyframe curve. noise/ depends
 // on nothing but the standard library, so these are the noise library's own plain structs.
 

@@ -1,5 +1,5 @@
 #pragma once
-// SerializableColor (Part 2.3): the saved form of an opaque colour (red, green, blue).
+// SerializableColor: the saved form of an opaque colour (red, green, blue).
 
 #include "noise/PlatformTypes.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// SerializableKeyframe (Parts 2.1 and 2.3): the saved form of a curve keyframe. Field order (and
+// SerializableKeyframe: the saved form of a curve keyframe. Field order (and
 // file member order) is inTangent, outTangent, time, value.
 
 #include <vector>

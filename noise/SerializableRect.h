@@ -1,5 +1,5 @@
 #pragma once
-// SerializableRect (Part 2.3): the saved form of a node's canvas rectangle.
+// SerializableRect: the saved form of a node's canvas rectangle.
 
 #include "noise/PlatformTypes.h"
 
