@@ -40,8 +40,18 @@ std::shared_ptr<TerrainModule> LoadFailed(const std::string& why) {
     return nullptr;
 }
 
-// Modules that building `output`'s tree makes, counting every port (an upper bound) and
-// stopping past `limit`. Throws TerrainModuleError on a cycle.
+// Work of one node's own module: one, plus its octaves (generators) or keyframes (curves).
+long OwnCost(const Node& node) {
+    if (auto* g = dynamic_cast<const GeneratorNode*>(&node)) return 1 + std::max(0, g->octaves);
+    if (auto* o = dynamic_cast<const OperatorNode*>(&node))
+        if (o->type == OperatorNode::OPERATORTYPE::CURVE)
+            return 1 + (o->keyframes ? static_cast<long>(o->keyframes->size()) : 2);
+    return 1;
+}
+
+// The size of the tree that building `output`'s module makes, in modules plus octaves plus
+// keyframes, counting every port (an upper bound) and stopping past `limit`. Throws
+// TerrainModuleError on a cycle.
 long CountModules(const OutputNode& output, long limit) {
     std::unordered_map<const Node*, long> done;
     std::unordered_map<const Node*, bool> open;
@@ -58,7 +68,7 @@ long CountModules(const OutputNode& output, long limit) {
             stack.emplace_back(child, 0);
             continue;
         }
-        long total = node == &output ? 0 : 1;
+        long total = node == &output ? 0 : std::min(limit + 1, OwnCost(*node));
         if (in)
             for (const auto& c : *in)
                 if (c) total = std::min(limit + 1, total + done[c.get()]);
@@ -133,6 +143,12 @@ std::shared_ptr<TerrainModule> TerrainModule::LoadTextAsset(const TextAsset* ta,
     doc->seed = seed;
     doc->randomizeSeeds = randomize;
     doc->frequencyScale = frequencyScale;
+    for (const auto& n : doc->serializedNodes ? *doc->serializedNodes : std::vector<NodePtr>{}) {
+        auto* g = dynamic_cast<const GeneratorNode*>(n.get());
+        if (g && g->octaves > kMaxOctaves)
+            return LoadFailed(name + ": generator '" + g->title + "' has " + std::to_string(g->octaves) +
+                              " octaves, more than " + std::to_string(kMaxOctaves));
+    }
     try {
         doc->ReloadModules();
     } catch (const std::exception& e) {
@@ -153,7 +169,8 @@ void TerrainModule::ReloadModules() {
     long used = inLoad ? tLoad.modules : 0;
     long count = CountModules(*output, kMaxModules - used);
     if (count > kMaxModules - used) {
-        std::string why = "node graph builds more than " + std::to_string(kMaxModules) + " modules";
+        std::string why = "node graph too large to build: its modules, octaves and keyframes exceed " +
+                          std::to_string(kMaxModules);
         if (inLoad) tLoad.fatal = why;
         throw TerrainModuleError(why);
     }

@@ -10,7 +10,8 @@
 //
 // Files are untrusted: every failure to load is the information line
 // "Terrain Module file could not be loaded. " + reason, and no document. A node graph with a
-// cycle, a graph that would build too many modules, and macro files that include themselves
+// cycle, a graph that would build too many modules, a generator of more than kMaxOctaves
+// octaves, and macro files that include themselves
 // (directly or through others) or nest too deeply are load failures.
 //
 // Random seeds (randomizeSeeds) come from one process-wide std::mt19937 seeded once from
@@ -59,8 +60,12 @@ public:
     static constexpr int kMaxMacroDepth = 16;
     // Files one top-level load reads at most (itself and its macro files).
     static constexpr int kMaxFileLoads = 256;
-    // Modules one top-level load builds at most (counted over its macro files too).
+    // Size of the module trees one top-level load builds at most (counted over its macro files
+    // too): modules plus generator octaves plus curve keyframes. Bounds memory and the work of
+    // one evaluation.
     static constexpr long kMaxModules = 1L << 17;
+    // Octaves a generator of a loaded file may have at most.
+    static constexpr int kMaxOctaves = 64;
 
     std::vector<NodePtr> nodes;                           // not saved
     std::optional<std::vector<NodePtr>> serializedNodes;  // absent until saved or read

@@ -321,5 +321,41 @@ TEST_F(TerrainFixture, GraphsThatFanOutAreRefused) {
     ASSERT_TRUE(doc.Save(ProjectPath("Terrains/Fan")));
     EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/Fan"), false, 0, 1), nullptr);
     EXPECT_EQ(log, std::vector<std::string>{
-                       "info: Terrain Module file could not be loaded. Terrains/Fan: node graph builds more than 131072 modules"});
+                       "info: Terrain Module file could not be loaded. Terrains/Fan: node graph too large to build: its "
+                       "modules, octaves and keyframes exceed 131072"});
+}
+
+TEST_F(TerrainFixture, WorkPerEvaluationIsBounded) {
+    // Too many octaves in one generator, and one long curve reached over many connections.
+    auto s = MakeSample();
+    s.ridged->octaves = 2000000000;
+    ASSERT_TRUE(s.doc->Save(ProjectPath("Terrains/Octaves")));
+    EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/Octaves"), false, 0, 1), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/Octaves: generator "
+                                            "'Berge \xC3\xBC \xE5\xB1\xB1' has 2000000000 octaves, more than 64"});
+    log.clear();
+    TerrainModule doc;
+    auto gen = std::make_shared<GeneratorNode>(0, 0);
+    auto curve = std::make_shared<OperatorNode>(0, 0);
+    curve->type = OperatorNode::OPERATORTYPE::CURVE;
+    curve->Connect(gen, 0);
+    curve->keyframes = std::vector<SerializableKeyframe>(20000);
+    NodePtr last = curve;
+    doc.nodes = {gen, curve};
+    for (int i = 0; i < 3; ++i) {
+        auto a = std::make_shared<OperatorNode>(0, 0);
+        a->type = OperatorNode::OPERATORTYPE::ADD;
+        a->SetInputs();
+        a->Connect(last, 0);
+        a->Connect(last, 1);
+        doc.nodes.push_back(a);
+        last = a;
+    }
+    auto out = std::make_shared<OutputNode>(0, 0);
+    out->Connect(last, 0);
+    doc.nodes.push_back(out);
+    ASSERT_TRUE(doc.Save(ProjectPath("Terrains/Curves")));
+    EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/Curves"), false, 0, 1), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/Curves: node graph "
+                                            "too large to build: its modules, octaves and keyframes exceed 131072"});
 }
