@@ -65,6 +65,11 @@ TG_AVX2_INLINE __m128i FastFloor4(__m256d v) {
     return _mm_add_epi32(t, _mm256_castsi256_si128(packed));  // wraps like the scalar path
 }
 
+TG_AVX2_INLINE std::int32_t FastFloor1(double v) {
+    const auto t = static_cast<std::uint32_t>(_mm_cvttsd_si32(_mm_set_sd(v)));
+    return static_cast<std::int32_t>(t - (v > 0.0 ? 0u : 1u));
+}
+
 TG_AVX2_INLINE __m256d Fade4(__m256d t) {
     const __m256d t3 = _mm256_mul_pd(_mm256_mul_pd(t, t), t);
     const __m256d inner = _mm256_add_pd(
@@ -93,48 +98,12 @@ TG_AVX2_INLINE __m256d Gradient4(__m256i h, __m256d x, __m256d y, __m256d z) {
     return _mm256_add_pd(_mm256_xor_pd(g1, s1), _mm256_xor_pd(g2, s2));
 }
 
-// For 4 indices i: the 64-bit lanes (permutation[i], permutation[i + 1]) (low, high dword). Four
-// scalar 64-bit loads: faster here than the AVX2 gather instruction.
-TG_AVX2_INLINE __m256i GatherPair(__m128i index) {
-    const std::int32_t* p = PerlinNoise::permutation;
-    long long a, b, c, d;
-    const std::uint64_t i01 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(index));
-    const std::uint64_t i23 = static_cast<std::uint64_t>(_mm_extract_epi64(index, 1));
-    __builtin_memcpy(&a, p + static_cast<std::uint32_t>(i01), 8);
-    __builtin_memcpy(&b, p + (i01 >> 32), 8);
-    __builtin_memcpy(&c, p + static_cast<std::uint32_t>(i23), 8);
-    __builtin_memcpy(&d, p + (i23 >> 32), 8);
-    return _mm256_setr_epi64x(a, b, c, d);
-}
-
-// The low dwords of the 4 lanes of a pair gather in the low half, the high dwords in the high half.
-TG_AVX2_INLINE __m256i SplitPairs(__m256i pairs) {
-    return _mm256_permutevar8x32_epi32(pairs, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-}
-
-// Gradient noise of 4 points in two phases, so that the dependent table lookups of many points
-// overlap: Hashes4 finds the 8 corner hashes (as 4 pair lanes), Finish4 computes the value. Per
-// lane the same double operations in the same order as PerlinNoise::Noise.
+// The 8 corner hashes of 4 points as 64-bit lanes of (permutation[i], permutation[i + 1]) pairs:
+// the low dword holds the hash of corner 000, 100, 010, 110, the high dword that of 001, 101,
+// 011, 111 (Gradient4 reads only the low 4 bits of a lane).
 struct Cell4 {
-    __m256i hA0, hB0, hA1, hB1;  // low dword: corners 000, 100, 010, 110; high dword: 001, 101, 011, 111
+    __m256i hA0, hB0, hA1, hB1;
 };
-
-TG_AVX2_INLINE Cell4 Hashes4(__m256d x, __m256d y, __m256d z) {
-    const __m128i mask = _mm_set1_epi32(255);
-    const __m128i Xi = _mm_and_si128(FastFloor4(x), mask);
-    const __m128i Yi = _mm_and_si128(FastFloor4(y), mask);
-    const __m128i Zi = _mm_and_si128(FastFloor4(z), mask);
-    const __m256i px = SplitPairs(GatherPair(Xi));  // p[Xi] | p[Xi + 1]
-    const __m128i A = _mm_add_epi32(_mm256_castsi256_si128(px), Yi);
-    const __m128i B = _mm_add_epi32(_mm256_extracti128_si256(px, 1), Yi);
-    const __m256i pa = SplitPairs(GatherPair(A));  // p[A] | p[A + 1]
-    const __m256i pb = SplitPairs(GatherPair(B));  // p[B] | p[B + 1]
-    const __m128i AA = _mm_add_epi32(_mm256_castsi256_si128(pa), Zi);
-    const __m128i AB = _mm_add_epi32(_mm256_extracti128_si256(pa, 1), Zi);
-    const __m128i BA = _mm_add_epi32(_mm256_castsi256_si128(pb), Zi);
-    const __m128i BB = _mm_add_epi32(_mm256_extracti128_si256(pb, 1), Zi);
-    return Cell4{GatherPair(AA), GatherPair(BA), GatherPair(AB), GatherPair(BB)};
-}
 
 TG_AVX2_INLINE __m256d Finish4(__m256d x, __m256d y, __m256d z, const Cell4& c) {
     const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(FastFloor4(x)));
@@ -155,17 +124,54 @@ TG_AVX2_INLINE __m256d Finish4(__m256d x, __m256d y, __m256d z, const Cell4& c) 
                  Lerp4(v, Lerp4(u, g001, g101), Lerp4(u, g011, g111)));
 }
 
-// Points per block of the two-phase batch kernels (a multiple of 8).
+// Points per block of the batch kernels (a multiple of 8).
 constexpr std::size_t kBlock = 64;
 
-// n <= kBlock points, n a multiple of 4.
-TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z, double* out, std::size_t n) {
-    Cell4 cells[kBlock / 4];
-    for (std::size_t i = 0; i < n; i += 4) {
-        cells[i / 4] = Hashes4(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), _mm256_loadu_pd(z + i));
+// The lookups of 4 points, done with scalar 64-bit loads of adjacent table entries (faster here
+// than the gather instructions), stored for Finish4.
+struct ScalarCells {
+    alignas(32) std::uint64_t hA0[4], hB0[4], hA1[4], hB1[4];
+};
+
+TG_AVX2_INLINE void ScalarHashes(__m256d x, __m256d y, __m256d z, ScalarCells& c) {
+    alignas(16) std::int32_t ix[4], iy[4], iz[4];
+    const __m128i mask = _mm_set1_epi32(255);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ix), _mm_and_si128(FastFloor4(x), mask));
+    _mm_store_si128(reinterpret_cast<__m128i*>(iy), _mm_and_si128(FastFloor4(y), mask));
+    _mm_store_si128(reinterpret_cast<__m128i*>(iz), _mm_and_si128(FastFloor4(z), mask));
+    const std::int32_t* p = PerlinNoise::permutation;
+    for (int k = 0; k < 4; ++k) {
+        std::uint64_t px, pa, pb;
+        __builtin_memcpy(&px, p + ix[k], 8);
+        const std::uint32_t A = static_cast<std::uint32_t>(px) + static_cast<std::uint32_t>(iy[k]);
+        const std::uint32_t B = static_cast<std::uint32_t>(px >> 32) + static_cast<std::uint32_t>(iy[k]);
+        __builtin_memcpy(&pa, p + A, 8);
+        __builtin_memcpy(&pb, p + B, 8);
+        const std::uint32_t zi = static_cast<std::uint32_t>(iz[k]);
+        __builtin_memcpy(&c.hA0[k], p + (static_cast<std::uint32_t>(pa) + zi), 8);
+        __builtin_memcpy(&c.hA1[k], p + (static_cast<std::uint32_t>(pa >> 32) + zi), 8);
+        __builtin_memcpy(&c.hB0[k], p + (static_cast<std::uint32_t>(pb) + zi), 8);
+        __builtin_memcpy(&c.hB1[k], p + (static_cast<std::uint32_t>(pb >> 32) + zi), 8);
     }
+}
+
+TG_AVX2_INLINE Cell4 LoadCells(const ScalarCells& c) {
+    return Cell4{_mm256_load_si256(reinterpret_cast<const __m256i*>(c.hA0)), _mm256_load_si256(reinterpret_cast<const __m256i*>(c.hB0)),
+                 _mm256_load_si256(reinterpret_cast<const __m256i*>(c.hA1)), _mm256_load_si256(reinterpret_cast<const __m256i*>(c.hB1))};
+}
+
+// n <= kBlock points, n a multiple of 4. The scalar hash lookups of the next 4 points run beside
+// the vector arithmetic of the current 4.
+TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z, double* out, std::size_t n) {
+    if (n == 0) return;
+    ScalarCells cells[2];
+    ScalarHashes(_mm256_loadu_pd(x), _mm256_loadu_pd(y), _mm256_loadu_pd(z), cells[0]);
     for (std::size_t i = 0; i < n; i += 4) {
-        _mm256_storeu_pd(out + i, Finish4(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), _mm256_loadu_pd(z + i), cells[i / 4]));
+        const std::size_t g = i / 4;
+        if (i + 4 < n) {
+            ScalarHashes(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), _mm256_loadu_pd(z + i + 4), cells[(g + 1) & 1]);
+        }
+        _mm256_storeu_pd(out + i, Finish4(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), _mm256_loadu_pd(z + i), LoadCells(cells[g & 1])));
     }
 }
 
@@ -174,26 +180,29 @@ TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z
 // One point, the 8 corners in two 4-lane vectors: P = corners (000, 001, 010, 011) and
 // Q = (100, 101, 110, 111). The same double operations per corner and lerp as the scalar path.
 TG_AVX2 double NoiseOneAvx2(double x, double y, double z) {
-    const __m256d pos = _mm256_setr_pd(x, y, z, 0.0);
-    const __m128i cell = FastFloor4(pos);                           // X0, Y0, Z0, -1
-    const __m256d f = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(cell));  // fx, fy, fz, 1
-    const __m256d fade = Fade4(f);                                   // u, v, w, 1
-    const __m128i index = _mm_and_si128(cell, _mm_set1_epi32(255));
-    const std::int32_t Xi = _mm_cvtsi128_si32(index);
-    const std::int32_t Yi = _mm_extract_epi32(index, 1);
-    const std::int32_t Zi = _mm_extract_epi32(index, 2);
+    // Cell indices in scalar registers (the same truncation and correction as FastFloor).
+    const std::int32_t tx = FastFloor1(x);
+    const std::int32_t ty = FastFloor1(y);
+    const std::int32_t tz = FastFloor1(z);
+    const std::uint32_t Xi = static_cast<std::uint32_t>(tx) & 255u;
+    const std::uint32_t Yi = static_cast<std::uint32_t>(ty) & 255u;
+    const std::uint32_t Zi = static_cast<std::uint32_t>(tz) & 255u;
     const std::int32_t* p = PerlinNoise::permutation;
-    const std::int32_t A = p[Xi] + Yi;
-    const std::int32_t AA = p[A] + Zi;
-    const std::int32_t AB = p[A + 1] + Zi;
-    const std::int32_t B = p[Xi + 1] + Yi;
-    const std::int32_t BA = p[B] + Zi;
-    const std::int32_t BB = p[B + 1] + Zi;
-    // Hash pairs (p[i], p[i + 1]) as one 64-bit load each.
+    std::uint64_t px, pa, pb;
+    __builtin_memcpy(&px, p + Xi, 8);
+    const std::uint32_t A = static_cast<std::uint32_t>(px) + Yi;
+    const std::uint32_t B = static_cast<std::uint32_t>(px >> 32) + Yi;
+    __builtin_memcpy(&pa, p + A, 8);
+    __builtin_memcpy(&pb, p + B, 8);
+    const std::uint32_t AA = static_cast<std::uint32_t>(pa) + Zi, AB = static_cast<std::uint32_t>(pa >> 32) + Zi;
+    const std::uint32_t BA = static_cast<std::uint32_t>(pb) + Zi, BB = static_cast<std::uint32_t>(pb >> 32) + Zi;
     const __m128i hp = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + AA)),
                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + AB)));
     const __m128i hq = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + BA)),
                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + BB)));
+    const __m256d pos = _mm256_setr_pd(x, y, z, 0.0);
+    const __m256d f = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(_mm_setr_epi32(tx, ty, tz, -1)));  // fx, fy, fz, 1
+    const __m256d fade = Fade4(f);                                   // u, v, w, 1
     const __m256d f1 = _mm256_sub_pd(f, _mm256_set1_pd(1.0));  // fx - 1, fy - 1, fz - 1, 0
     const __m256d xp = _mm256_permute4x64_pd(f, 0x00);
     const __m256d xq = _mm256_permute4x64_pd(f1, 0x00);
