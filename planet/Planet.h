@@ -1,0 +1,191 @@
+#pragma once
+// Planet: turns a terrain module into a sphere of terrain. Six cube faces of subdivisions x
+// subdivisions root patches (Surface), each the root of a quadtree that splits near the
+// level-of-detail target and merges away from it; per-face height modifier grids; brush painting.
+//
+//   fields                    settings in the order a scene sets them (initial values below)
+//   Terrain / SetTerrain      the loaded terrain module (reading loads it when missing)
+//   useLod / maxLodLevel      properties that keep the level arrays at their lengths
+//   LoadModule                loads terrainAsset ("TerrainModule file not found." when it fails)
+//   Generate                  builds the n x n x 6 root patches ("Surface0", "Surface1", ...)
+//   CreateSurface             one root patch from face coordinates
+//   ClearSurfaces             destroys every patch
+//   SurfacePointAt            terrain point above a direction
+//   ReportGeneration          raises SurfaceGenerated (called by patches)
+//   QueueForSubdivision       queues a patch for splitting (called by patches)
+//   RemoveWhenSubdivided      takes a finished split off the generation queue
+//   UpdateLevelOfDetail       the per-frame manager: distance sweep, then FIFO queue service
+//   modifier samplers         GetModifierAt and the interpolators (ModifierGrids.h)
+//   Paint                     one brush stamp (PlanetPainting.cpp)
+//
+// Hooks: OnStarted (first enabled, play mode: fresh queues, default target, optional
+// generation) and OnFrame (play mode: UpdateLevelOfDetail). Both may also be called directly.
+//
+// Threads: main thread only. Pool jobs read a PlanetShape snapshot (Shape()), never the planet.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Color.h"
+#include "engine/math/Math.h"
+#include "noise/TerrainModule.h"
+#include "noise/TerrainResources.h"
+#include "planet/ModifierGrids.h"
+#include "planet/Surface.h"
+#include "planet/SurfaceEvent.h"
+#include "planet/SurfaceGeometry.h"
+#include "planet/SurfacePosition.h"
+
+namespace planet {
+
+class Planet : public engine::Component {
+public:
+    using SurfacePosition = planet::SurfacePosition;
+    enum class BrushMode : std::int32_t { ADD = 0, SUBSTRACT = 1, SET = 2 };
+
+    // --- fields, in declaration order ---
+    std::shared_ptr<const noise::TextAsset> terrainAsset;  // the terrain module file
+private:
+    std::shared_ptr<noise::TerrainModule> terrain;
+public:
+    float radius = 10.0f;
+    float heightVariation = 0.0075f;
+    float frequencyScale = 1.0f;
+    std::int32_t subdivisions = 1;
+    std::int32_t meshResolution = 64;
+    bool generateOnStart = false;
+    bool randomizeSeeds = false;
+    float seed = 0.0f;
+    std::vector<engine::Handle<Surface>> surfaces;  // root patches in creation order
+private:
+    std::int32_t id = 0;
+public:
+    SurfaceEvent SurfaceGenerated;
+private:
+    bool _useLod = false;
+public:
+    engine::Handle<engine::SceneObject> lodTarget;
+private:
+    std::int32_t _maxLodLevel = 1;
+public:
+    std::vector<float> lodDistances{0.0f};
+    std::vector<bool> generateColliders{false, false};
+    std::vector<bool> disableCollidersOnSubdivision{false, false};
+private:
+    std::vector<engine::Handle<Surface>> subdivisionQueue;
+    struct Splitting {
+        engine::Handle<Surface> surface;
+        SurfaceEvent::Token token = 0;
+    };
+    std::vector<Splitting> generationQueue;
+public:
+    std::int32_t simultaneousSubdivisions = 1;
+    bool useAngleCulling = true;
+    float rendererCullingAngle = 70.0f;
+    float lodUpdateInterval = 0.0f;
+private:
+    float lastUpdateTime = 0.0f;
+public:
+    // Brush (PlanetPainting.cpp).
+    bool useBrushTexture = false;
+    bool useBrushAlpha = true;
+    BrushMode brushMode = BrushMode::ADD;
+    float brushSize = 0.1f;
+    float brushStrength = 0.1f;
+    float brushSetValue = 0.0f;
+    bool brushFalloff = true;
+    float lowLimit = -1.0f;
+    float highLimit = 1.0f;
+    // The six height modifier grids (topModifier ... backModifier), by face.
+    ModifierGrids modifiers;
+    std::int32_t modifierResolution = 128;
+    bool useBicubicInterpolation = true;
+    bool modifiersInitialized = false;
+private:
+    bool showDebugInfo = false;
+    bool showDistance = false;
+    engine::Vec3 screenPoint{0.0f};
+
+public:
+    Planet() = default;
+
+    // --- properties ---
+    // Loads the module first when none is loaded.
+    std::shared_ptr<noise::TerrainModule> Terrain();
+    void SetTerrain(std::shared_ptr<noise::TerrainModule> t) { terrain = std::move(t); }
+    bool useLod() const { return _useLod; }
+    void SetUseLod(bool on);
+    std::int32_t maxLodLevel() const { return _maxLodLevel; }
+    void SetMaxLodLevel(std::int32_t level);
+
+    // --- operations ---
+    void LoadModule();
+    void ReportGeneration(Surface& s);
+    void QueueForSubdivision(Surface& s);
+
+    void Generate() { Generate(nullptr, true); }
+    void Generate(const std::function<void()>& OnIteration) { Generate(OnIteration, true); }
+    void Generate(const std::function<void()>& OnIteration, bool loadModule);
+    void CreateSurface(float x, float half, float y, float nx, float ny, SurfacePosition pos, std::int32_t sx,
+                       std::int32_t sy);
+    void ClearSurfaces();
+    // The terrain point above `position` (no modifier, no projection onto the sphere). With no
+    // module: logged, `position` returned.
+    engine::Vec3 SurfacePointAt(const engine::Vec3& position);
+    void RemoveWhenSubdivided(Surface& s);
+    // The per-frame level-of-detail manager.
+    void UpdateLevelOfDetail();
+
+    // Modifier grids (ModifierGrids.h); a face outside the six is logged and reads 0.
+    void ClearModifiers();
+    // The grid of a face; nullptr (logged) for a face outside the six or before ClearModifiers.
+    const std::vector<float>* GetModifierArray(SurfacePosition sp) const;
+    static SurfacePosition GetCorrectSurfacePosition(int& row, int& col, SurfacePosition sp, int R) {
+        return ModifierGrids::GetCorrectSurfacePosition(row, col, sp, R);
+    }
+    float GetModifierAt(int row, int col, SurfacePosition sp) const;
+    float GetBilinearInterpolatedModifierAt(float row, float col, SurfacePosition sp) const;
+    float GetBicubicInterpolatedModifierAt(float row, float col, SurfacePosition sp) const;
+    static float GetCubicValue(const float p[4], float x) { return ModifierGrids::GetCubicValue(p, x); }
+    static float GetBiCubicValue(const float p[4][4], float x, float y) {
+        return ModifierGrids::GetBiCubicValue(p, x, y);
+    }
+
+    // One brush stamp on the face of `surface`, centred at `pos` (face fractions 0 to 1).
+    void Paint(Surface& surface, const engine::Vec2& pos);
+
+    // What a geometry job needs, copied now. Main thread.
+    PlanetShape Shape();
+
+    // Queue views (tests, overlay, tools).
+    std::vector<Surface*> SubdivisionQueue() const;
+    std::vector<Surface*> GenerationQueue() const;
+
+    // Debug overlay switches (nothing in the system sets them).
+    void SetDebugOverlay(bool show, bool distanceLabels) {
+        showDebugInfo = show;
+        showDistance = distanceLabels;
+    }
+
+    // --- hooks ---
+    void OnStarted() override;
+    void OnFrame() override;
+
+private:
+    void InstantiateSurface(std::int32_t id, const engine::Vec3& start, const engine::Vec3& end,
+                            const engine::Vec3& topRight, const engine::Vec3& bottomLeft, SurfacePosition sp,
+                            std::int32_t sx, std::int32_t sy);
+    // The scene's main camera object (tagged "MainCamera"), the default level-of-detail target.
+    engine::SceneObject* MainCameraObject() const;
+    // Drops destroyed patches from both queues.
+    void PurgeDestroyed();
+    void Add(SurfacePosition sp, const engine::Vec2& brushCenter, const engine::Vec2& position,
+             const engine::Vec2& brushPosition, const engine::Color& brushPixel);
+};
+
+}  // namespace planet

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "noise/Const.h"
+#include "noise/Fbm.h"
+#include "planet/SurfaceGeometry.h"
+
+using namespace planet;
+using engine::Vec3;
+
+namespace {
+
+noise::ModulePtr Hills() { return std::make_shared<noise::Fbm>(1.3f, 2.0f, 0.5f, 4, 7.0f, false, false); }
+
+PlanetShape ShapeWith(noise::ModulePtr module, float heightVariation = 0.05f) {
+    PlanetShape s;
+    s.radius = 10.0f;
+    s.heightVariation = heightVariation;
+    s.module = std::move(module);
+    s.modifiers.Clear(16);
+    return s;
+}
+
+// The frame of a root patch of a planet with `n` subdivisions and 16 modifier samples per face
+// edge, at detail d (the numbers Planet and Surface::Initialize use).
+SurfaceFrame RootFrame(SurfacePosition face, int n, int sx, int sy, int d) {
+    const float step = 2.0f / static_cast<float>(n);
+    const float half = static_cast<float>(n) * 0.5f * step;
+    SurfaceFrame f;
+    f.surfacePosition = face;
+    f.topleft = FacePoint(face, step * sx - half, step * sy - half, half);
+    f.bottomright = FacePoint(face, step * (sx + 1) - half, step * (sy + 1) - half, half);
+    const float modRes = 16.0f / static_cast<float>(n);
+    f.modifierStartX = modRes * sx;
+    f.modifierStartY = modRes * sy;
+    f.modifierMultiplier = modRes / static_cast<float>(d);
+    f.uvResolution = 1.0f / static_cast<float>(n);
+    f.uvStartX = f.uvResolution * sx;
+    f.uvStartY = f.uvResolution * sy;
+    return f;
+}
+
+SurfaceGeometry Build(SurfacePosition face, int n, int sx, int sy, int d, const PlanetShape& shape) {
+    SurfaceGeometry g;
+    CalculateGeometry(d, RootFrame(face, n, sx, sy, d), shape, g);
+    return g;
+}
+
+TEST(SurfaceGeometry, SperifyPointMapsTheCubeOntoTheUnitSphere) {
+    EXPECT_EQ(SperifyPoint(Vec3(0, 1, 0)), Vec3(0, 1, 0));
+    const Vec3 c = SperifyPoint(Vec3(1, 1, 1));
+    EXPECT_FLOAT_EQ(c.x, 0.57735026f);
+    EXPECT_FLOAT_EQ(c.y, 0.57735026f);
+    EXPECT_FLOAT_EQ(c.z, 0.57735026f);
+    EXPECT_NEAR(glm::length(SperifyPoint(Vec3(0.3f, -1.0f, 0.7f))), 1.0f, 1e-6f);
+}
+
+TEST(SurfaceGeometry, CountsOfTheLayout) {
+    const PlanetShape shape = ShapeWith(std::make_shared<noise::Const>(0.0f));
+    struct Case {
+        int d;
+        std::size_t vertices, indices;
+    };
+    for (const Case c : {Case{2, 12, 30}, Case{64, 4352, 25326}}) {
+        const SurfaceGeometry g = Build(SurfacePosition::TOP, 1, 0, 0, c.d, shape);
+        EXPECT_EQ(g.vertices.size(), c.vertices);
+        EXPECT_EQ(g.normals.size(), c.vertices);
+        EXPECT_EQ(g.vertexColors.size(), c.vertices);
+        EXPECT_EQ(g.uvs.size(), c.vertices);
+        EXPECT_EQ(g.indexbuffer.size(), c.indices);
+        EXPECT_EQ(SurfaceIndexCount(c.d), c.indices);
+        std::set<std::int32_t> used(g.indexbuffer.begin(), g.indexbuffer.end());
+        EXPECT_EQ(used.size(), c.vertices);  // every vertex is used, none outside
+        EXPECT_EQ(*used.rbegin(), static_cast<std::int32_t>(c.vertices - 1));
+    }
+}
+
+TEST(SurfaceGeometry, IndexOrderOfTheSmallestPatch) {
+    const SurfaceGeometry g = Build(SurfacePosition::TOP, 1, 0, 0, 2, ShapeWith(std::make_shared<noise::Const>(0.0f)));
+    // One quad, then the four skirt strips: first column (4,5), first row (6,7), last column
+    // (8,9), last row (10,11).
+    const std::vector<std::int32_t> expected = {0, 2, 1, 2, 3, 1,  0, 4, 2, 2, 4, 5,  0, 1, 6, 6, 1, 7,
+                                                1, 3, 8, 3, 9, 8,  2, 10, 3, 10, 11, 3};
+    EXPECT_EQ(g.indexbuffer, expected);
+}
+
+TEST(SurfaceGeometry, TopRootPatchOrientationAndOutwardGeometry) {
+    const PlanetShape shape = ShapeWith(Hills());
+    const int d = 16;
+    for (int f = 0; f < kFaceCount; ++f) {
+        SCOPED_TRACE(f);
+        const auto face = static_cast<SurfacePosition>(f);
+        const SurfaceGeometry g = Build(face, 1, 0, 0, d, shape);
+        for (int i = 0; i < d * d; ++i) EXPECT_GT(glm::dot(g.normals[i], g.vertices[i]), 0.0f) << i;
+        for (std::size_t t = 0; t < 6u * (d - 1) * (d - 1); t += 3) {
+            const Vec3 a = g.vertices[g.indexbuffer[t]], b = g.vertices[g.indexbuffer[t + 1]],
+                       c = g.vertices[g.indexbuffer[t + 2]];
+            EXPECT_GT(glm::dot(glm::cross(b - a, c - a), a), 0.0f) << t;
+        }
+    }
+    const SurfaceGeometry top = Build(SurfacePosition::TOP, 1, 0, 0, d, shape);
+    const Vec3 p = SperifyPoint(Vec3(-1, 1, -1));
+    const float h = shape.module->GetValue(p.x, p.y, p.z);
+    EXPECT_EQ(top.vertices[0], (p + (p * h) * shape.heightVariation) * shape.radius);
+    EXPECT_GT(top.vertices[1].x, top.vertices[0].x);
+    EXPECT_GT(top.vertices[d].z, top.vertices[0].z);
+}
+
+TEST(SurfaceGeometry, ColoursAreTheOnePointTerrainValuesBitForBit) {
+    PlanetShape shape = ShapeWith(Hills());
+    auto* grid = shape.modifiers.Writable(SurfacePosition::FRONT);
+    for (std::size_t i = 0; i < grid->size(); ++i) (*grid)[i] = 0.01f * static_cast<float>(i % 7);
+    const int d = 33;
+    const SurfaceFrame frame = RootFrame(SurfacePosition::FRONT, 2, 1, 0, d);
+    SurfaceGeometry g;
+    CalculateGeometry(d, frame, shape, g);
+    const Vec3 step = (frame.bottomright - frame.topleft) / static_cast<float>(d - 1);
+    for (int r = 0; r < d; ++r)
+        for (int c = 0; c < d; ++c) {
+            const Vec3 q(frame.topleft.x + step.x * c, frame.topleft.y + step.y * r, frame.topleft.z);
+            Vec3 p = SperifyPoint(q);
+            const float h = shape.module->GetValue(p.x, p.y, p.z);
+            const float m = shape.modifiers.GetBicubicInterpolatedModifierAt(
+                frame.modifierStartX + frame.modifierMultiplier * c, frame.modifierStartY + frame.modifierMultiplier * r,
+                SurfacePosition::FRONT);
+            p = p + (p * (h + m)) * shape.heightVariation;
+            const auto& col = g.vertexColors[r * d + c];
+            ASSERT_EQ(col.r, h + m) << r << "," << c;
+            ASSERT_EQ(col.g, std::fabs(p.y));
+            ASSERT_EQ(col.b, 0.0f);
+            ASSERT_EQ(col.a, 1.0f);
+            ASSERT_EQ(g.vertices[r * d + c], p * shape.radius);
+            ASSERT_EQ(g.uvs[r * d + c].x, frame.uvStartX + frame.uvResolution * static_cast<float>(c + 1) / d);
+            ASSERT_EQ(g.uvs[r * d + c].y, frame.uvStartY + frame.uvResolution * static_cast<float>(r + 1) / d);
+        }
+}
+
+TEST(SurfaceGeometry, NeighbouringPatchesShareEdgePositionsAndNormals) {
+    const PlanetShape shape = ShapeWith(Hills());
+    const int d = 17;
+    struct Pair {
+        SurfacePosition face;
+        int ax, ay, bx, by;
+        bool alongColumns;  // b is to the right of a (else below)
+    };
+    for (const Pair pr : {Pair{SurfacePosition::TOP, 0, 0, 1, 0, true}, Pair{SurfacePosition::LEFT, 1, 0, 1, 1, false}}) {
+        const SurfaceGeometry a = Build(pr.face, 2, pr.ax, pr.ay, d, shape);
+        const SurfaceGeometry b = Build(pr.face, 2, pr.bx, pr.by, d, shape);
+        for (int k = 0; k < d; ++k) {
+            const int ia = pr.alongColumns ? k * d + d - 1 : (d - 1) * d + k;
+            const int ib = pr.alongColumns ? k * d : k;
+            EXPECT_NEAR(glm::distance(a.vertices[ia], b.vertices[ib]), 0.0f, 1e-5f) << k;
+            EXPECT_NEAR(glm::dot(a.normals[ia], b.normals[ib]), 1.0f, 1e-4f) << k;
+        }
+    }
+}
+
+TEST(SurfaceGeometry, SkirtsHangTwoAndAHalfPercentOfTheRadiusBelowTheirEdge) {
+    const PlanetShape shape = ShapeWith(Hills());
+    const int d = 8;
+    const SurfaceGeometry g = Build(SurfacePosition::BACK, 1, 0, 0, d, shape);
+    auto gridOf = [d](int block, int k) {
+        switch (block) {
+            case 0: return k * d;
+            case 1: return k;
+            case 2: return k * d + d - 1;
+            default: return (d - 1) * d + k;
+        }
+    };
+    for (int block = 0; block < 4; ++block)
+        for (int k = 0; k < d; ++k) {
+            const int s = d * d + block * d + k, gi = gridOf(block, k);
+            const Vec3 vg = g.vertices[gi], vs = g.vertices[s];
+            EXPECT_NEAR(glm::length(vg) - glm::length(vs), 0.025f * shape.radius, 1e-5f);
+            EXPECT_NEAR(glm::dot(glm::normalize(vg), glm::normalize(vs)), 1.0f, 1e-6f);
+            EXPECT_EQ(g.normals[s], g.normals[gi]);
+            EXPECT_EQ(g.uvs[s], g.uvs[gi]);
+            EXPECT_EQ(g.vertexColors[s], g.vertexColors[gi]);
+        }
+}
+
+}  // namespace
