@@ -18,6 +18,7 @@ Fbm::Fbm(float frequency_, float lacunarity_, float gain_, std::int32_t octaves_
       billow(billow_) {}
 
 float Fbm::GetValue(float x, float y, float z) const {
+    if (simd::ActiveLevel() == simd::Level::AVX2) return simd::FbmOneAvx2(*this, x, y, z);
     float sum = 0.0f;
     float f = frequency;
     float amplitude = 1.0f;

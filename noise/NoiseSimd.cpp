@@ -65,6 +65,8 @@ TG_AVX2_INLINE __m128i FastFloor4(__m256d v) {
     return _mm_add_epi32(t, _mm256_castsi256_si128(packed));  // wraps like the scalar path
 }
 
+TG_AVX2_INLINE float FloatAbs(float v) { return _mm_cvtss_f32(_mm_andnot_ps(_mm_set_ss(-0.0f), _mm_set_ss(v))); }
+
 TG_AVX2_INLINE std::int32_t FastFloor1(double v) {
     const auto t = static_cast<std::uint32_t>(_mm_cvttsd_si32(_mm_set_sd(v)));
     return static_cast<std::int32_t>(t - (v > 0.0 ? 0u : 1u));
@@ -179,7 +181,7 @@ TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z
 
 // One point, the 8 corners in two 4-lane vectors: P = corners (000, 001, 010, 011) and
 // Q = (100, 101, 110, 111). The same double operations per corner and lerp as the scalar path.
-TG_AVX2 double NoiseOneAvx2(double x, double y, double z) {
+TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
     // Cell indices in scalar registers (the same truncation and correction as FastFloor).
     const std::int32_t tx = FastFloor1(x);
     const std::int32_t ty = FastFloor1(y);
@@ -220,6 +222,25 @@ TG_AVX2 double NoiseOneAvx2(double x, double y, double z) {
     const double y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(ly, ly));
     const double w = _mm_cvtsd_f64(_mm256_extractf128_pd(fade, 1));
     return (y1 - y0) * w + y0;
+}
+
+TG_AVX2 double NoiseOneAvx2(double x, double y, double z) { return NoiseOne(x, y, z); }
+
+// Fbm::GetValue with the octaves' noise inlined, so that the independent octaves overlap.
+TG_AVX2 float FbmOneAvx2(const Fbm& fbm, float x, float y, float z) {
+    float sum = 0.0f;
+    float f = fbm.frequency;
+    float amplitude = 1.0f;
+    const float px = x + fbm.seed, py = y + fbm.seed, pz = z + fbm.seed;
+    for (std::int32_t i = 0; i < fbm.octaves; ++i) {
+        const float value = static_cast<float>(NoiseOne(f * px, f * py, f * pz));
+        sum += amplitude * value;
+        f = f * fbm.lacunarity;
+        amplitude = amplitude * fbm.gain;
+    }
+    if (fbm.ridged) sum = FloatAbs(sum) * -2.0f + 1.0f;
+    if (fbm.billow) sum = FloatAbs(sum) + FloatAbs(sum);
+    return sum;
 }
 
 namespace {
@@ -292,7 +313,9 @@ TG_AVX2 std::size_t FbmBatchAvx2(const Fbm& fbm, const float* x, const float* y,
 #endif  // TG_NOISE_X86
 
 #if !TG_NOISE_X86
-double NoiseOneAvx2(double x, double y, double z) { return PerlinNoise::Noise(x, y, z); }  // never selected
+// Never selected without x86.
+double NoiseOneAvx2(double x, double y, double z) { return PerlinNoise::Noise(x, y, z); }
+float FbmOneAvx2(const Fbm& fbm, float x, float y, float z) { return fbm.GetValue(x, y, z); }
 #endif
 
 std::size_t NoiseBatch(const double* x, const double* y, const double* z, double* out, std::size_t n) {

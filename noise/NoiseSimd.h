@@ -38,6 +38,8 @@ const char* LevelName(Level level);
 // PerlinNoise::Noise for one point with the 8 cell corners in two 4-lane vectors. Only when
 // ActiveLevel() is AVX2.
 double NoiseOneAvx2(double x, double y, double z);
+// Fbm::GetValue with the same kernel inlined per octave. Only when ActiveLevel() is AVX2.
+float FbmOneAvx2(const Fbm& fbm, float x, float y, float z);
 
 // Evaluate a prefix of the n points and return its length (a multiple of the SIMD width; 0 for
 // the portable level). The caller finishes the rest with the one-point path.

@@ -1,8 +1,9 @@
 // Points per second of the gradient noise and of a 4-octave Fbm, one-point and batch paths,
 // beside the peer library's gradient noise and 4-octave module, on one core, at random points.
-// At the end it prints the ratios to the peer measured in this run.
+// At the end it prints, from the best repetition of each, points per second, ns per point and the
+// ratios to the peer measured in this run.
 //
-//   taskset -c 2 build/release/bench/noise/noise_bench
+//   taskset -c 2 build/release/bench/noise/noise_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -135,12 +136,16 @@ public:
         for (const auto& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+            if (it == run.counters.end()) continue;
+            // With repetitions, the best run of each benchmark (the least disturbed by other load).
+            const std::string name = run.run_name.function_name;
+            double& best = rates_[name];
+            if (it->second.value > best) best = it->second.value;
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nSIMD level of the batch paths: %s\n", noise::simd::LevelName(noise::simd::ActiveLevel()));
+        std::printf("\nBest repetition of each; SIMD level of the vector paths: %s\n", noise::simd::LevelName(noise::simd::ActiveLevel()));
         std::printf("%-26s %14s %10s %10s\n", "benchmark", "points/s", "ns/point", "x peer");
         const auto row = [this](const char* name, const char* peerName) {
             const auto it = rates_.find(name);
