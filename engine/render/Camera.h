@@ -1,0 +1,46 @@
+#pragma once
+// Camera: a perspective view from its object's transform (looking along +z, +y up). Main
+// thread only.
+//
+//   fieldOfView (vertical, degrees) nearClipPlane farClipPlane   projection settings
+//   pixelWidth pixelHeight / SetPixelSize   the target size in pixels (aspect = w / h)
+//   projectionMatrix worldToCameraMatrix
+//   WorldToScreenPoint(p)   pixels, origin bottom-left, y up; z = depth along the view axis
+//                           in world units (negative behind the camera)
+//   ScreenPointToRay(p)     the ray from the near plane through pixel (p.x, p.y), z ignored
+//   Camera::main()          the enabled camera on the first active object tagged "MainCamera"
+//                           of the current scene, or nullptr
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/render/Ray.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    void SetPixelSize(int width, int height);
+    float aspect() const { return static_cast<float>(pixelWidth_) / static_cast<float>(pixelHeight_); }
+
+    // Left-handed perspective with depth mapped to [-1, 1].
+    Mat4 projectionMatrix() const;
+    // World to camera space (+z forward); the object's scale is ignored.
+    Mat4 worldToCameraMatrix() const;
+
+    Vec3 WorldToScreenPoint(const Vec3& world) const;
+    Ray ScreenPointToRay(const Vec3& screen) const;
+
+    static Camera* main();
+
+private:
+    int pixelWidth_ = 1280;
+    int pixelHeight_ = 720;
+};
+
+}  // namespace engine

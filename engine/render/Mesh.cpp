@@ -1,0 +1,36 @@
+#include "engine/render/Mesh.h"
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+void Mesh::RecalculateBounds() {
+    Vec3 lo(std::numeric_limits<float>::infinity());
+    Vec3 hi(-std::numeric_limits<float>::infinity());
+    bool any = false;
+    for (const Vec3& v : vertices) {
+        if (std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z)) continue;
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+        any = true;
+    }
+    bounds_ = any ? Bounds::FromMinMax(lo, hi) : Bounds{};
+}
+
+void Mesh::Clear() {
+    std::vector<Vec3>().swap(vertices);
+    std::vector<Vec3>().swap(normals);
+    std::vector<Color>().swap(colors);
+    std::vector<Vec2>().swap(uv);
+    std::vector<std::int32_t>().swap(triangles);
+    bounds_ = Bounds{};
+}
+
+std::size_t Mesh::ByteSize() const {
+    return vertices.capacity() * sizeof(Vec3) + normals.capacity() * sizeof(Vec3) +
+           colors.capacity() * sizeof(Color) + uv.capacity() * sizeof(Vec2) +
+           triangles.capacity() * sizeof(std::int32_t);
+}
+
+}  // namespace engine
