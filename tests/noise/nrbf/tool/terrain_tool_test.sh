@@ -43,9 +43,9 @@ done
 
 # info: nodes, settings, connections and the module verdict.
 expect 0 "$tool" info "$src/content/terrains/Continents.txt"
-grep -q '^  \[1\] GeneratorNode RIDGED "Ridges" frequency 2.6 lacunarity 2.2 gain 0.45 octaves 6 seed 0$' "$work/out" || fail "info lacks the ridged generator line"
-grep -q '^  \[4\] OperatorNode CLAMP "Highlands" min 0 max 0.12$' "$work/out" || fail "info lacks the clamp settings"
-grep -q '^  \[0\] -> \[4\] port 0$' "$work/out" || fail "info lacks a connection"
+grep -q '^  \[1\] GeneratorNode RIDGED "Ridges" frequency 2.4 lacunarity 2.2 gain 0.5 octaves 6 seed 0$' "$work/out" || fail "info lacks the ridged generator line"
+grep -q '^  \[7\] OperatorNode CLAMP "Highlands" min 0 max 0.3$' "$work/out" || fail "info lacks the clamp settings"
+grep -q '^  \[0\] -> \[7\] port 0$' "$work/out" || fail "info lacks a connection"
 grep -q '^module: yes$' "$work/out" || fail "info does not report the module"
 
 # eval: one value per point, shortest round-trip decimals; seed and scale change the values.
