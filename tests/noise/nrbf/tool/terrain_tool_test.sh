@@ -72,6 +72,16 @@ expect 0 "$tool" eval "$work/empty.txt" <"$work/points"
 [ "$(sort -u "$work/out")" = "none" ] || fail "a document without module does not print none"
 expect 0 "$tool" eval "$src/content/terrains/Composite.txt" --resources "$src/content" <"$work/points"
 grep -q "MacroNode" "$work/err" && fail "composite macros did not resolve: $(cat "$work/err")"
+cp "$work/out" "$work/composite"
+# Without --resources the root is FILE's path up to its last Resources/ ...
+mkdir -p "$work/Game/Assets/Resources/terrains"
+cp "$src"/content/terrains/*.txt "$work/Game/Assets/Resources/terrains/"
+expect 0 "$tool" eval "$work/Game/Assets/Resources/terrains/Composite.txt" <"$work/points"
+cmp -s "$work/out" "$work/composite" || fail "macros under Resources/ did not resolve: $(cat "$work/err")"
+# ... else FILE's own folder, where these macro paths name nothing: each macro contributes 0.
+expect 0 "$tool" eval "$src/content/terrains/Composite.txt" <"$work/points"
+grep -q "MacroNode: Terrain module could not be loaded from Assets/Resources/terrains/Continents.txt" "$work/err" ||
+  fail "missing macro files are not reported: $(cat "$work/err")"
 
 # render: a PNG of the requested size.
 expect 0 "$tool" render "$src/content/terrains/Canyons.txt" --out "$work/c.png" --size 64x32
