@@ -20,7 +20,8 @@ int Curve::AddKey(const Keyframe& key) {
     auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                                [](const Keyframe& k, float t) { return k.time < t; });
     if (it != keys_.end() && it->time == key.time) return -1;
-    return static_cast<int>(keys_.insert(it, key) - keys_.begin());
+    const auto at = keys_.insert(it, key);
+    return static_cast<int>(at - keys_.begin());
 }
 
 int Curve::MoveKey(int index, const Keyframe& key) {
@@ -28,7 +29,8 @@ int Curve::MoveKey(int index, const Keyframe& key) {
     keys_.erase(keys_.begin() + index);
     auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                                [](const Keyframe& k, float t) { return k.time < t; });
-    return static_cast<int>(keys_.insert(it, key) - keys_.begin());
+    const auto at = keys_.insert(it, key);
+    return static_cast<int>(at - keys_.begin());
 }
 
 void Curve::RemoveKey(int index) {
