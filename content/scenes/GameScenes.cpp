@@ -1,0 +1,24 @@
+#include "game_shell/GameScenes.h"
+
+#include "content/scenes/Scenes.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
+
+namespace game_shell {
+
+void GameScenes::RegisterAll(engine::Engine& engine) {
+    using engine::audio::AudioClip;
+    // Silent stand-ins for the game's sounds, used where the resources hold no sound file.
+    struct Clip {
+        const char* path;
+        float seconds;
+    };
+    for (const Clip& c : {Clip{"Audio/menu music", 120.0f}, Clip{"Audio/level music", 120.0f},
+                          Clip{"Audio/typing", 0.1f}, Clip{"Audio/click", 0.2f}})
+        if (!engine.resources().Exists(c.path)) AudioClip::Register(c.path, AudioClip::Silent(c.path, c.seconds));
+    scenes::RegisterTitleScenes(engine);
+    scenes::RegisterMainMenu(engine);
+    scenes::RegisterMissions(engine);
+}
+
+}  // namespace game_shell

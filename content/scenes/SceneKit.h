@@ -1,0 +1,78 @@
+#pragma once
+// SceneKit: the small builders the game's scenes are made of: canvases, panels (Menu with its
+// open/close state machine), buttons bound to operations, texts, images, sliders, and a
+// component that runs operations when its scene starts. Main thread only, during scene building.
+//
+// Layout is in canvas units of a 1280 x 720 reference screen: `At(x, y, w, h)` places an
+// element by the centre of its rectangle relative to the centre of its parent.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Scene.h"
+#include "engine/math/Math.h"
+
+namespace engine::ui {
+class Button;
+class Text;
+class Image;
+class Slider;
+}  // namespace engine::ui
+
+namespace game_shell {
+class Menu;
+}
+
+namespace game_shell::scenes {
+
+struct Place {
+    engine::Vec2 centre{0.0f};
+    engine::Vec2 size{100.0f, 100.0f};
+    bool stretch = false;
+};
+inline Place At(float x, float y, float w, float h) { return {{x, y}, {w, h}, false}; }
+inline Place Full() { return {{0.0f, 0.0f}, {0.0f, 0.0f}, true}; }
+
+// Seconds of a panel's open or close animation (real time: panels open while the game is frozen).
+inline constexpr float kPanelFadeSeconds = 0.25f;
+
+engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortingOrder = 0);
+// An object with a rectangle under `parent`.
+engine::SceneObject& MakeElement(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place);
+// A panel: backdrop image, canvas group, the panel state machine ("isOpen", state "Open") and
+// a Menu. Starts closed.
+Menu& MakePanel(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place);
+engine::ui::Text& MakeText(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place,
+                           const std::string& text, int fontSize = 28);
+engine::ui::Image& MakeImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place,
+                             const std::string& texture);
+// A button with a label, bound to `operation` of `target` (nothing bound when target is null).
+engine::ui::Button& MakeButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place,
+                               const std::string& label, engine::Component* target = nullptr,
+                               const std::string& operation = {});
+// A button bound through a MenuButton to an operation that takes a panel.
+engine::ui::Button& MakePanelButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                                    Place place, const std::string& label, const std::string& action,
+                                    std::function<void(Menu*)> call, Menu* panel);
+engine::ui::Slider& MakeSlider(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place,
+                               float value);
+// A music object: a looping audio source with the clip at `clipPath` and a MusicHandler.
+engine::SceneObject& MakeMusic(engine::Scene& scene, const std::string& clipPath);
+
+// Runs operations of components when its scene starts (first frame), in order. Scene content
+// uses it for what a control or an animation event would start.
+class StartCalls : public engine::Component {
+public:
+    struct Call {
+        engine::Handle<engine::Component> target;
+        std::string operation;
+    };
+    std::vector<Call> calls;
+
+    void OnStarted() override;
+};
+
+}  // namespace game_shell::scenes

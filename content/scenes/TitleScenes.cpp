@@ -1,0 +1,58 @@
+// Scenes 0 (splash) and 1 (title with tap to continue).
+
+#include "content/scenes/SceneKit.h"
+#include "content/scenes/Scenes.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game_shell/CameraFader.h"
+#include "game_shell/LoadingPercentage.h"
+#include "game_shell/Menu.h"
+#include "game_shell/SplashScene.h"
+#include "game_shell/TaptoContinue.h"
+
+namespace game_shell::scenes {
+
+namespace {
+
+using namespace engine;
+
+void BuildSplash(Scene& s) {
+    SceneObject& canvas = MakeCanvas(s, "Canvas");
+    MakeImage(s, canvas, "Splash Image", Full(), "UI/splash");
+    MakeText(s, canvas, "Studio Text", At(0, 0, 800, 80), "Tourist Guide", 48);
+    SceneObject& splash = s.CreateObject("Splash");
+    auto& loader = splash.AddComponent<SplashScene>();
+    splash.AddComponent<StartCalls>().calls.push_back({&loader, "LoadScene"});
+    s.CreateObject("Fader").AddComponent<CameraFader>().fadeOutTexture = "UI/fade";
+}
+
+void BuildTitle(Scene& s) {
+    SceneObject& canvas = MakeCanvas(s, "Canvas");
+    MakeImage(s, canvas, "Title Image", Full(), "UI/title");
+    MakeText(s, canvas, "Title Text", At(0, 200, 900, 100), "Tourist Guide", 64);
+    SceneObject& title = s.CreateObject("Title");
+    auto& tap = title.AddComponent<TaptoContinue>();
+    MakeButton(s, canvas, "Tap To Continue", At(0, -200, 600, 120), "Tap to continue", &tap, "LoadMenu");
+
+    Menu& loading = MakePanel(s, canvas, "Loading Screen", Full());
+    auto& bar = MakeImage(s, loading.object(), "Loading Bar", At(0, -200, 800, 40), "UI/bar");
+    bar.type = ui::Image::Type::Filled;
+    bar.fillAmount = 0.0f;
+    auto& percent = MakeText(s, loading.object(), "Loading Text", At(0, -140, 300, 60), "0%");
+    bar.object().AddComponent<LoadingPercentage1>()._MyText = &percent;
+    tap.LoadingScreen = &loading;
+
+    MakeMusic(s, "Audio/menu music");
+    s.CreateObject("Fader").AddComponent<CameraFader>().fadeOutTexture = "UI/fade";
+}
+
+}  // namespace
+
+void RegisterTitleScenes(Engine& engine) {
+    engine.scenes().Register(0, "Splash", BuildSplash);
+    engine.scenes().Register(1, "Title", BuildTitle);
+}
+
+}  // namespace game_shell::scenes

@@ -1,0 +1,276 @@
+#include "game_shell/ScriptLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace game_shell {
+
+namespace {
+
+using Kind = ScriptLine::Kind;
+
+struct Cursor {
+    std::string_view s;
+    std::size_t pos = 0;
+
+    void SkipSpace() {
+        while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t' || s[pos] == '\r')) ++pos;
+    }
+    bool AtEnd() {
+        SkipSpace();
+        return pos >= s.size();
+    }
+    std::string Word() {
+        SkipSpace();
+        std::size_t b = pos;
+        while (pos < s.size() && s[pos] != ' ' && s[pos] != '\t' && s[pos] != '\r') ++pos;
+        return std::string(s.substr(b, pos - b));
+    }
+    // A name: a double-quoted text, or the words up to the end of the line (or up to `stop`).
+    bool Name(std::string& out, std::string& problem, std::string_view stop = {}) {
+        SkipSpace();
+        if (pos < s.size() && s[pos] == '"') return Quoted(out, problem);
+        std::size_t end = s.size();
+        if (!stop.empty()) {
+            std::size_t at = s.find(stop, pos);
+            while (at != std::string_view::npos && at > pos && s[at - 1] != ' ' && s[at - 1] != '\t')
+                at = s.find(stop, at + 1);
+            if (at != std::string_view::npos) end = at;
+        }
+        std::size_t e = end;
+        while (e > pos && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+        out = std::string(s.substr(pos, e - pos));
+        pos = end;
+        return true;
+    }
+    // A double-quoted text with escapes \t \n \" \\; false (and `problem`) when malformed.
+    bool Quoted(std::string& out, std::string& problem) {
+        SkipSpace();
+        if (pos >= s.size() || s[pos] != '"') {
+            problem = "expected a text in double quotes";
+            return false;
+        }
+        ++pos;
+        out.clear();
+        while (pos < s.size()) {
+            char c = s[pos++];
+            if (c == '"') return true;
+            if (c == '\\') {
+                if (pos >= s.size()) break;
+                char e = s[pos++];
+                switch (e) {
+                    case 't': out += '\t'; break;
+                    case 'n': out += '\n'; break;
+                    case '"': out += '"'; break;
+                    case '\\': out += '\\'; break;
+                    default:
+                        problem = std::string("unknown escape \\") + e;
+                        return false;
+                }
+                continue;
+            }
+            out += c;
+        }
+        problem = "the text has no closing double quote";
+        return false;
+    }
+};
+
+bool ToNumber(const std::string& w, double& out) {
+    if (w.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(w.c_str(), &end);
+    return errno == 0 && end == w.c_str() + w.size() && std::isfinite(out);
+}
+
+bool ToInt(const std::string& w, double& out) {
+    if (!ToNumber(w, out)) return false;
+    return out == std::floor(out) && std::fabs(out) <= 2147483647.0;
+}
+
+}  // namespace
+
+std::string QuoteText(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std::string& error) {
+    error.clear();
+    Cursor c{line};
+    if (c.AtEnd() || c.s[c.pos] == '#') return std::nullopt;
+    ScriptLine out;
+    out.line = number;
+    out.source = std::string(line);
+    while (!out.source.empty() && (out.source.back() == '\r' || out.source.back() == ' ')) out.source.pop_back();
+
+    std::string problem;
+    auto fail = [&](std::string p) {
+        problem = std::move(p);
+        return false;
+    };
+    auto number1 = [&](double& dest, bool integer, const char* what) {
+        std::string w = c.Word();
+        if (w.empty()) return fail(std::string("missing ") + what);
+        if (integer ? !ToInt(w, dest) : !ToNumber(w, dest)) return fail("\"" + w + "\" is not " + (integer ? "an integer" : "a number"));
+        return true;
+    };
+    auto name1 = [&](const char* what) {
+        out.name = c.Word();
+        if (out.name.empty()) return fail(std::string("missing ") + what);
+        return true;
+    };
+    // Object and button names may hold spaces: the rest of the line (or up to ==), or quoted.
+    auto longName = [&](const char* what, std::string_view stop = {}) {
+        if (!c.Name(out.name, problem, stop)) return false;
+        if (out.name.empty()) return fail(std::string("missing ") + what);
+        return true;
+    };
+    auto equals = [&]() {
+        std::string w = c.Word();
+        if (w != "==") return fail("expected == but found \"" + w + "\"");
+        return true;
+    };
+
+    const std::string verb = c.Word();
+    bool ok = true;
+    if (verb == "start") {
+        out.kind = Kind::Start;
+        ok = number1(out.number, true, "scene index");
+    } else if (verb == "wait") {
+        out.kind = Kind::Wait;
+        ok = number1(out.number, false, "seconds");
+        if (ok && out.number < 0) ok = fail("seconds must not be negative");
+    } else if (verb == "frames") {
+        out.kind = Kind::Frames;
+        ok = number1(out.number, true, "frame count");
+        if (ok && out.number < 0) ok = fail("the frame count must not be negative");
+    } else if (verb == "press") {
+        out.kind = Kind::Press;
+        ok = longName("button name");
+    } else if (verb == "tap") {
+        out.kind = Kind::Tap;
+        ok = number1(out.number, false, "x") && number1(out.number2, false, "y");
+    } else if (verb == "key") {
+        ok = name1("key name");
+        if (ok) {
+            std::string how = c.Word();
+            if (how == "down") {
+                out.kind = Kind::KeyDown;
+            } else if (how == "up") {
+                out.kind = Kind::KeyUp;
+            } else if (how == "hold") {
+                out.kind = Kind::KeyHold;
+                ok = number1(out.number, false, "seconds");
+                if (ok && out.number < 0) ok = fail("seconds must not be negative");
+            } else {
+                ok = fail("expected down, up or hold after the key name");
+            }
+        }
+    } else if (verb == "raise") {
+        out.kind = Kind::Raise;
+        ok = name1("flag");
+        if (ok && out.name != "GameOver" && out.name != "LevelCleared" && out.name != "GamePaused")
+            ok = fail("the flag must be GameOver, LevelCleared or GamePaused");
+    } else if (verb == "call") {
+        // call OBJECT OPERATION: the last word is the operation.
+        out.kind = Kind::Call;
+        std::string rest;
+        ok = c.Name(rest, problem);
+        if (ok) {
+            std::size_t cut = rest.find_last_of(" \t");
+            if (cut == std::string::npos) {
+                ok = fail("expected an object name and an operation");
+            } else {
+                out.text = rest.substr(cut + 1);
+                std::string objectPart = rest.substr(0, cut);
+                while (!objectPart.empty() && (objectPart.back() == ' ' || objectPart.back() == '\t')) objectPart.pop_back();
+                if (objectPart.size() >= 2 && objectPart.front() == '"' && objectPart.back() == '"')
+                    objectPart = objectPart.substr(1, objectPart.size() - 2);
+                out.name = objectPart;
+            }
+        }
+    } else if (verb == "set") {
+        out.kind = Kind::SetPref;
+        if (c.Word() != "pref") ok = fail("expected \"set pref KEY N\"");
+        ok = ok && name1("key") && number1(out.number, true, "value");
+    } else if (verb == "print") {
+        out.kind = Kind::Print;
+    } else if (verb == "expect") {
+        const std::string what = c.Word();
+        if (what == "pref") {
+            out.kind = Kind::ExpectPref;
+            ok = name1("key") && equals() && number1(out.number, true, "value");
+        } else if (what == "scene") {
+            out.kind = Kind::ExpectScene;
+            ok = number1(out.number, true, "scene index");
+        } else if (what == "text") {
+            out.kind = Kind::ExpectText;
+            ok = longName("object name", "==") && equals() && c.Quoted(out.text, problem);
+        } else if (what == "open" || what == "closed" || what == "active" || what == "inactive") {
+            out.kind = what == "open" ? Kind::ExpectOpen
+                       : what == "closed" ? Kind::ExpectClosed
+                       : what == "active" ? Kind::ExpectActive
+                                          : Kind::ExpectInactive;
+            ok = longName("object name");
+        } else if (what == "log") {
+            out.kind = Kind::ExpectLog;
+            ok = c.Quoted(out.text, problem);
+        } else if (what == "no") {
+            out.kind = Kind::ExpectNoLog;
+            if (c.Word() != "log") ok = fail("expected \"expect no log \\\"...\\\"\"");
+            ok = ok && c.Quoted(out.text, problem);
+        } else if (what == "file") {
+            out.kind = Kind::ExpectFile;
+            ok = longName("file name");
+        } else if (what == "timescale" || what == "volume") {
+            out.kind = what == "timescale" ? Kind::ExpectTimeScale : Kind::ExpectVolume;
+            ok = number1(out.number, false, "value");
+        } else {
+            ok = fail(what.empty() ? "expect what?" : "unknown expectation \"" + what + "\"");
+        }
+    } else {
+        ok = fail("unknown action \"" + verb + "\"");
+    }
+    if (ok && !c.AtEnd()) ok = fail("unexpected \"" + std::string(c.s.substr(c.pos)) + "\" at the end");
+    if (!ok) {
+        error = "line " + std::to_string(number) + ": " + out.source + ": " + problem;
+        return std::nullopt;
+    }
+    return out;
+}
+
+ScriptParse ParseScript(std::string_view text) {
+    ScriptParse result;
+    int number = 0;
+    std::size_t b = 0;
+    while (b <= text.size()) {
+        std::size_t e = text.find('\n', b);
+        if (e == std::string_view::npos) e = text.size();
+        ++number;
+        std::string error;
+        auto line = ParseScriptLine(text.substr(b, e - b), number, error);
+        if (!error.empty()) {
+            result.error = error;
+            result.lines.clear();
+            return result;
+        }
+        if (line) result.lines.push_back(std::move(*line));
+        if (e == text.size()) break;
+        b = e + 1;
+    }
+    return result;
+}
+
+}  // namespace game_shell

@@ -1,0 +1,60 @@
+#pragma once
+// ScriptLine: one parsed action of a headless game script, and the parser of whole scripts.
+// A script is one action a line; blank lines and lines starting with '#' are skipped.
+// Parsing checks every line before anything runs. Pure functions; any thread.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game_shell {
+
+struct ScriptLine {
+    enum class Kind {
+        Start,        // start N
+        Wait,         // wait SECONDS
+        Frames,       // frames N
+        Press,        // press NAME
+        Tap,          // tap X Y
+        KeyDown,      // key NAME down
+        KeyUp,        // key NAME up
+        KeyHold,      // key NAME hold SECONDS
+        Raise,        // raise GameOver|LevelCleared|GamePaused
+        Call,         // call OBJECT OPERATION
+        SetPref,      // set pref KEY N
+        ExpectPref,   // expect pref KEY == N
+        ExpectScene,  // expect scene N
+        ExpectText,   // expect text NAME == "..."
+        ExpectOpen,   // expect open NAME
+        ExpectClosed, // expect closed NAME
+        ExpectActive,   // expect active NAME
+        ExpectInactive, // expect inactive NAME
+        ExpectLog,    // expect log "..."
+        ExpectNoLog,  // expect no log "..."
+        ExpectFile,   // expect file NAME
+        ExpectTimeScale,  // expect timescale X
+        ExpectVolume,     // expect volume X
+        Print,        // print
+    };
+    Kind kind = Kind::Print;
+    int line = 0;          // 1-based line number in the script
+    std::string source;    // the line as written
+    std::string name;      // button, key, flag, pref key, object name
+    std::string text;      // quoted text
+    double number = 0.0;   // seconds, scene index, value
+    double number2 = 0.0;  // tap y
+};
+
+struct ScriptParse {
+    std::vector<ScriptLine> lines;
+    std::string error;  // "line N: <line>: <problem>", empty when the script is sound
+};
+
+ScriptParse ParseScript(std::string_view text);
+// One line (without its newline); nothing for blank and comment lines, `error` set when wrong.
+std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std::string& error);
+// The text with \t, \n, \" and \\ written as escapes, in double quotes (for messages).
+std::string QuoteText(std::string_view text);
+
+}  // namespace game_shell
