@@ -117,13 +117,6 @@ float ModifierGrids::GetBicubicInterpolatedModifierAt(float row, float col, Surf
     return GetBiCubicValue(p, row - fx0, col - fy0);
 }
 
-float ModifierGrids::GetCubicValue(const float p[4], float x) {
-    return p[1] + 0.5f * x *
-                      ((p[2] - p[0]) +
-                       x * ((2.0f * p[0] - 5.0f * p[1] + 4.0f * p[2] - p[3]) +
-                            x * (3.0f * (p[1] - p[2]) + p[3] - p[0])));
-}
-
 float ModifierGrids::GetBiCubicValue(const float p[4][4], float x, float y) {
     float q[4];
     for (int i = 0; i < 4; ++i) q[i] = GetCubicValue(p[i], y);

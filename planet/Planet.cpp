@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "planet/PlanetLog.h"
 #include "planet/PlayMode.h"
 
@@ -243,7 +244,10 @@ std::vector<Surface*> Planet::GenerationQueue() const {
     return out;
 }
 
-engine::SceneObject* Planet::MainCameraObject() const { return scene().FindWithTag("MainCamera"); }
+engine::SceneObject* Planet::MainCameraObject() const {
+    engine::Camera* camera = engine::Camera::main();
+    return camera ? &camera->object() : nullptr;
+}
 
 void Planet::OnStarted() {
     if (!IsPlayMode()) return;

@@ -33,6 +33,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
+#include "engine/render/Curve.h"
+#include "engine/render/Texture.h"
 #include "noise/TerrainModule.h"
 #include "noise/TerrainResources.h"
 #include "planet/ModifierGrids.h"
@@ -94,11 +96,14 @@ public:
     // Brush (PlanetPainting.cpp).
     bool useBrushTexture = false;
     bool useBrushAlpha = true;
+    std::shared_ptr<engine::Texture> brushTexture;
     BrushMode brushMode = BrushMode::ADD;
     float brushSize = 0.1f;
     float brushStrength = 0.1f;
     float brushSetValue = 0.0f;
     bool brushFalloff = true;
+    // Input 0 at the brush centre, 1 at its radius; holds its end values outside its keys.
+    engine::Curve falloff = engine::Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     float lowLimit = -1.0f;
     float highLimit = 1.0f;
     // The six height modifier grids (topModifier ... backModifier), by face.
@@ -180,7 +185,7 @@ private:
     void InstantiateSurface(std::int32_t id, const engine::Vec3& start, const engine::Vec3& end,
                             const engine::Vec3& topRight, const engine::Vec3& bottomLeft, SurfacePosition sp,
                             std::int32_t sx, std::int32_t sy);
-    // The scene's main camera object (tagged "MainCamera"), the default level-of-detail target.
+    // The scene object of the main camera, the default level-of-detail target.
     engine::SceneObject* MainCameraObject() const;
     // Drops destroyed patches from both queues.
     void PurgeDestroyed();

@@ -1,5 +1,6 @@
 #include "planet/SurfaceGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace planet {
@@ -14,45 +15,86 @@ std::size_t SurfaceGeometry::ByteSize() const {
            indexbuffer.capacity() * sizeof(std::int32_t);
 }
 
-Vec3 SperifyPoint(const Vec3& point) {
-    constexpr float kThird = 0.33333334f;
-    const float x2 = point.x * point.x, y2 = point.y * point.y, z2 = point.z * point.z;
-    return Vec3(point.x * std::sqrt((1.0f - y2 * 0.5f - z2 * 0.5f) + y2 * z2 * kThird),
-                point.y * std::sqrt((1.0f - z2 * 0.5f - x2 * 0.5f) + z2 * x2 * kThird),
-                point.z * std::sqrt((1.0f - x2 * 0.5f - y2 * 0.5f) + x2 * y2 * kThird));
-}
-
 namespace {
 
-// The modifier sampler of the planet's choice, with a direct path for blocks inside the grid
-// (the same values as the edge-aware sampler).
-struct ModifierSampler {
-    const ModifierGrids& grids;
-    SurfacePosition face;
-    bool bicubic;
-    const float* grid = nullptr;
-    int R = 0;
+float Lerp(float a, float b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return a + (b - a) * t;
+}
 
-    ModifierSampler(const ModifierGrids& g, SurfacePosition f, bool cubic) : grids(g), face(f), bicubic(cubic) {
-        if (const auto* values = g.Get(f)) {
-            grid = values->data();
-            R = g.resolution();
+// The modifier lookups of one mesh row. Every vertex of a row samples at the same grid row
+// coordinate (col = modifierStartY + multiplier * r), so the work that depends only on the grid
+// column X is done once per X for the row: the bicubic's interpolation along y (its first step),
+// or the bilinear's two samples. The per-vertex step then combines four (or two) cached values in
+// exactly the order ModifierGrids uses, so the results are the same bit for bit.
+class RowModifier {
+public:
+    RowModifier(const ModifierGrids& grids, SurfacePosition face, bool bicubic)
+        : grids_(grids), face_(face), bicubic_(bicubic), present_(grids.Get(face) != nullptr) {}
+
+    // Prepares the row at grid row coordinate `col` for columns first .. last.
+    void BeginRow(float col, float first, float last) {
+        if (!present_) return;
+        const float fy0 = std::floor(col);
+        y0_ = static_cast<int>(fy0);
+        fy_ = col - fy0;
+        xMin_ = static_cast<int>(std::floor(first)) - 1;
+        const int xMax = static_cast<int>(std::floor(last)) + 2;
+        const auto n = static_cast<std::size_t>(xMax - xMin_ + 1);
+        a_.resize(n);
+        b_.resize(n);
+        const std::vector<float>& grid = *grids_.Get(face_);
+        const int R = grids_.resolution();
+        const bool rowsInside = y0_ - 1 >= 0 && y0_ + 2 < R;
+        for (std::size_t k = 0; k < n; ++k) {
+            const int X = xMin_ + static_cast<int>(k);
+            if (rowsInside && X >= 0 && X < R) {
+                // Inside the face: the same samples GetModifierAt reads, without the edge logic.
+                const float* column = grid.data() + X;
+                const auto row = [&](int y) { return column[static_cast<std::ptrdiff_t>(R) * y]; };
+                if (bicubic_) {
+                    const float p[4] = {row(y0_ - 1), row(y0_), row(y0_ + 1), row(y0_ + 2)};
+                    a_[k] = ModifierGrids::GetCubicValue(p, fy_);
+                } else {
+                    a_[k] = row(y0_);
+                    b_[k] = row(y0_ + 1);
+                }
+                continue;
+            }
+            if (bicubic_) {
+                const float p[4] = {grids_.GetModifierAt(X, y0_ - 1, face_), grids_.GetModifierAt(X, y0_, face_),
+                                    grids_.GetModifierAt(X, y0_ + 1, face_), grids_.GetModifierAt(X, y0_ + 2, face_)};
+                a_[k] = ModifierGrids::GetCubicValue(p, fy_);
+            } else {
+                a_[k] = grids_.GetModifierAt(X, y0_, face_);
+                b_[k] = grids_.GetModifierAt(X, y0_ + 1, face_);
+            }
         }
     }
 
-    float operator()(float row, float col) const {
-        if (!grid) return 0.0f;
-        if (!bicubic) return grids.GetBilinearInterpolatedModifierAt(row, col, face);
-        const float fx0 = std::floor(row), fy0 = std::floor(col);
-        const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
-        if (x0 < 1 || y0 < 1 || x0 + 2 >= R || y0 + 2 >= R)
-            return grids.GetBicubicInterpolatedModifierAt(row, col, face);
-        float p[4][4];
-        const float* base = grid + (x0 - 1) + static_cast<std::ptrdiff_t>(R) * (y0 - 1);
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) p[i][j] = base[i + static_cast<std::ptrdiff_t>(R) * j];
-        return ModifierGrids::GetBiCubicValue(p, row - fx0, col - fy0);
+    // The modifier at grid column coordinate `row` of the current row.
+    float At(float row) const {
+        if (!present_) return 0.0f;
+        const float fx0 = std::floor(row);
+        const auto k = static_cast<std::size_t>(static_cast<int>(fx0) - xMin_);
+        const float fx = row - fx0;
+        if (bicubic_) {
+            const float q[4] = {a_[k - 1], a_[k], a_[k + 1], a_[k + 2]};
+            return ModifierGrids::GetCubicValue(q, fx);
+        }
+        const float a = Lerp(a_[k], a_[k + 1], fx);
+        const float b = Lerp(b_[k], b_[k + 1], fx);
+        return Lerp(a, b, fy_);
     }
+
+private:
+    const ModifierGrids& grids_;
+    SurfacePosition face_;
+    bool bicubic_;
+    bool present_;
+    int y0_ = 0, xMin_ = 0;
+    float fy_ = 0;
+    std::vector<float> a_, b_;
 };
 
 // Cube point of mesh row r, column c (r or c may be -1: the points beyond the patch).
@@ -73,16 +115,21 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
     out.normals.assign(vertexCount, Vec3(0.0f));
     out.vertexColors.assign(vertexCount, Color());
     out.uvs.assign(vertexCount, Vec2(0.0f));
-    out.indexbuffer.clear();
-    out.indexbuffer.reserve(SurfaceIndexCount(d));
+    out.indexbuffer.assign(SurfaceIndexCount(d), 0);
+    Vec3* vertices = out.vertices.data();
+    Vec3* normals = out.normals.data();
+    Color* colors = out.vertexColors.data();
+    Vec2* uvs = out.uvs.data();
+    std::int32_t* index = out.indexbuffer.data();
 
     const Vec3 tl = frame.topleft;
     const Vec3 step = (frame.bottomright - frame.topleft) / static_cast<float>(d - 1);
     const float radius = shape.radius;
     const float hv = shape.heightVariation;
-    const ModifierSampler modifier(shape.modifiers, frame.surfacePosition, shape.useBicubicInterpolation);
     const noise::ModuleBase& module = *shape.module;
     const float fd = static_cast<float>(d);
+    const float mx0 = frame.modifierStartX, my0 = frame.modifierStartY, mm = frame.modifierMultiplier;
+    RowModifier modifier(shape.modifiers, frame.surfacePosition, shape.useBicubicInterpolation);
 
     // Scratch for one batch: up to d + 1 points (column -1 and the row's d columns).
     const std::size_t batch = static_cast<std::size_t>(d) + 1;
@@ -90,54 +137,77 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
     std::vector<Vec3> sphere(batch);
     std::vector<Vec3> above(static_cast<std::size_t>(d));  // row -1, final positions
 
+    // Cube points to the unit sphere in structure-of-arrays form (the square roots vectorise),
+    // then the terrain for the whole batch.
     auto loadBatch = [&](int r, int cFirst, int count) {
-        for (int k = 0; k < count; ++k) {
-            const Vec3 p = SperifyPoint(CubePoint(tl, step, r, cFirst + k));
-            sphere[static_cast<std::size_t>(k)] = p;
-            bx[static_cast<std::size_t>(k)] = p.x;
-            by[static_cast<std::size_t>(k)] = p.y;
-            bz[static_cast<std::size_t>(k)] = p.z;
+        const auto n = static_cast<std::size_t>(count);
+        float* X = bx.data();
+        float* Y = by.data();
+        float* Z = bz.data();
+        for (std::size_t k = 0; k < n; ++k) {
+            const Vec3 q = CubePoint(tl, step, r, cFirst + static_cast<int>(k));
+            X[k] = q.x;
+            Y[k] = q.y;
+            Z[k] = q.z;
         }
-        module.GetValues(bx.data(), by.data(), bz.data(), bh.data(), static_cast<std::size_t>(count));
+        constexpr float kThird = 0.33333334f;
+        for (std::size_t k = 0; k < n; ++k) {
+            const float x = X[k], y = Y[k], z = Z[k];
+            const float x2 = x * x, y2 = y * y, z2 = z * z;
+            X[k] = x * std::sqrt((1.0f - y2 * 0.5f - z2 * 0.5f) + y2 * z2 * kThird);
+            Y[k] = y * std::sqrt((1.0f - z2 * 0.5f - x2 * 0.5f) + z2 * x2 * kThird);
+            Z[k] = z * std::sqrt((1.0f - x2 * 0.5f - y2 * 0.5f) + x2 * y2 * kThird);
+        }
+        for (std::size_t k = 0; k < n; ++k) sphere[k] = Vec3(X[k], Y[k], Z[k]);
+        module.GetValues(X, Y, Z, bh.data(), n);
     };
-    auto modifierAt = [&](int r, int c) {
-        return modifier(frame.modifierStartX + frame.modifierMultiplier * static_cast<float>(c),
-                        frame.modifierStartY + frame.modifierMultiplier * static_cast<float>(r));
+    auto columnCoord = [&](int c) { return mx0 + mm * static_cast<float>(c); };
+    auto beginRow = [&](int r) {
+        modifier.BeginRow(my0 + mm * static_cast<float>(r), columnCoord(-1), columnCoord(d - 1));
     };
     // A point beyond the patch, displaced in the order the normals use.
-    auto outsidePoint = [&](std::size_t k, int r, int c) {
+    auto outsidePoint = [&](std::size_t k, int c) {
         const Vec3 p = sphere[k];
-        const float hm = bh[k] + modifierAt(r, c);
+        const float hm = bh[k] + modifier.At(columnCoord(c));
         return (p + (p * hv) * hm) * radius;
     };
 
     // Row -1, for the normals of row 0.
     loadBatch(-1, 0, d);
-    for (int c = 0; c < d; ++c) above[static_cast<std::size_t>(c)] = outsidePoint(static_cast<std::size_t>(c), -1, c);
+    beginRow(-1);
+    for (int c = 0; c < d; ++c) above[static_cast<std::size_t>(c)] = outsidePoint(static_cast<std::size_t>(c), c);
 
     for (int r = 0; r < d; ++r) {
         loadBatch(r, -1, d + 1);  // entry 0 is column -1
-        Vec3 left = outsidePoint(0, r, -1);
+        beginRow(r);
+        const Vec3 left = outsidePoint(0, -1);
+        const float v = frame.uvStartY + frame.uvResolution * static_cast<float>(r + 1) / fd;
+        const std::size_t rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(d);
         for (int c = 0; c < d; ++c) {
             const std::size_t k = static_cast<std::size_t>(c) + 1;
-            const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(d) + static_cast<std::size_t>(c);
+            const std::size_t i = rowStart + static_cast<std::size_t>(c);
             const float h = bh[k];
-            const float m = modifierAt(r, c);
+            const float m = modifier.At(columnCoord(c));
             Vec3 p = sphere[k];
             p = p + (p * (h + m)) * hv;
-            out.vertexColors[i] = Color(h + m, std::fabs(p.y), 0.0f, 1.0f);
-            const Vec3 v = p * radius;
-            out.vertices[i] = v;
-            out.uvs[i] = Vec2(frame.uvStartX + frame.uvResolution * static_cast<float>(c + 1) / fd,
-                              frame.uvStartY + frame.uvResolution * static_cast<float>(r + 1) / fd);
+            colors[i] = Color(h + m, std::fabs(p.y), 0.0f, 1.0f);
+            const Vec3 vert = p * radius;
+            vertices[i] = vert;
+            uvs[i] = Vec2(frame.uvStartX + frame.uvResolution * static_cast<float>(c + 1) / fd, v);
             if (r < d - 1 && c < d - 1) {
                 const auto a = static_cast<std::int32_t>(i);
                 const std::int32_t b = a + 1, n = a + d, e = a + d + 1;
-                out.indexbuffer.insert(out.indexbuffer.end(), {a, n, b, n, e, b});
+                index[0] = a;
+                index[1] = n;
+                index[2] = b;
+                index[3] = n;
+                index[4] = e;
+                index[5] = b;
+                index += 6;
             }
-            const Vec3 P = r == 0 ? above[static_cast<std::size_t>(c)] : out.vertices[i - static_cast<std::size_t>(d)];
-            const Vec3 Q = c == 0 ? left : out.vertices[i - 1];
-            out.normals[i] = glm::normalize(glm::cross(v - P, v - Q));
+            const Vec3 P = r == 0 ? above[static_cast<std::size_t>(c)] : vertices[i - static_cast<std::size_t>(d)];
+            const Vec3 Q = c == 0 ? left : vertices[i - 1];
+            normals[i] = glm::normalize(glm::cross(vert - P, vert - Q));
         }
     }
 
@@ -151,24 +221,34 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
             default: return (D - 1) * D + k;
         }
     };
+    auto put = [&index](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t e, std::int32_t f,
+                        std::int32_t g) {
+        index[0] = a;
+        index[1] = b;
+        index[2] = c;
+        index[3] = e;
+        index[4] = f;
+        index[5] = g;
+        index += 6;
+    };
     for (int block = 0; block < 4; ++block) {
         const std::int32_t base = D * D + block * D;
         for (std::int32_t k = 0; k < D; ++k) {
             const auto g = static_cast<std::size_t>(gridIndex(block, k));
             const auto s = static_cast<std::size_t>(base + k);
-            const Vec3 vg = out.vertices[g];
-            out.vertices[s] = vg + (glm::normalize(vg) * radius) * (-0.025f);
-            out.normals[s] = out.normals[g];
-            out.vertexColors[s] = out.vertexColors[g];
-            out.uvs[s] = out.uvs[g];
+            const Vec3 vg = vertices[g];
+            vertices[s] = vg + (glm::normalize(vg) * radius) * (-0.025f);
+            normals[s] = normals[g];
+            colors[s] = colors[g];
+            uvs[s] = uvs[g];
             if (k < D - 1) {
                 const std::int32_t g0 = gridIndex(block, k), g1 = gridIndex(block, k + 1);
                 const std::int32_t s0 = base + k, s1 = base + k + 1;
                 switch (block) {
-                    case 0: out.indexbuffer.insert(out.indexbuffer.end(), {g0, s0, g1, g1, s0, s1}); break;
-                    case 1: out.indexbuffer.insert(out.indexbuffer.end(), {g0, g1, s0, s0, g1, s1}); break;
-                    case 2: out.indexbuffer.insert(out.indexbuffer.end(), {g0, g1, s0, g1, s1, s0}); break;
-                    default: out.indexbuffer.insert(out.indexbuffer.end(), {g0, s0, g1, s0, s1, g1}); break;
+                    case 0: put(g0, s0, g1, g1, s0, s1); break;
+                    case 1: put(g0, g1, s0, s0, g1, s1); break;
+                    case 2: put(g0, g1, s0, g1, s1, s0); break;
+                    default: put(g0, s0, g1, s0, s1, g1); break;
                 }
             }
         }

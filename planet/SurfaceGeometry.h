@@ -13,6 +13,7 @@
 // the planet's shape), so it may run on any thread; the terrain is evaluated in batches, one
 // mesh row at a time, with results bit for bit equal to one-point evaluation.
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -56,7 +57,13 @@ struct SurfaceGeometry {
 };
 
 // Maps a point of the cube of half-size 1 onto the unit sphere.
-engine::Vec3 SperifyPoint(const engine::Vec3& point);
+inline engine::Vec3 SperifyPoint(const engine::Vec3& point) {
+    constexpr float kThird = 0.33333334f;
+    const float x2 = point.x * point.x, y2 = point.y * point.y, z2 = point.z * point.z;
+    return engine::Vec3(point.x * std::sqrt((1.0f - y2 * 0.5f - z2 * 0.5f) + y2 * z2 * kThird),
+                        point.y * std::sqrt((1.0f - z2 * 0.5f - x2 * 0.5f) + z2 * x2 * kThird),
+                        point.z * std::sqrt((1.0f - x2 * 0.5f - y2 * 0.5f) + x2 * y2 * kThird));
+}
 
 // Vertex and index counts of the layout for detail d.
 constexpr std::size_t SurfaceVertexCount(int d) {

@@ -1,0 +1,279 @@
+// planet_bench: figures for the planet engine.
+//
+//   BM_CalculateGeometry / BM_BareTerrainBatch   one d = 64 patch on a 4-octave terrain, one
+//                                                thread: meshing beside terrain evaluation alone
+//   BM_GeneratePlanet/T / BM_BareTerrainThreads/T  96 root patches through the scheduler with T
+//                                                pool threads, beside the bare evaluation of the
+//                                                same points in 96 pool jobs
+//   BM_ApplyBurstOf8                             main-thread pass applying 8 finished meshes
+//   BM_LodSweep10k                               per-frame manager over 10,086 patches
+//   BM_MemoryPerPatch                            heap bytes per finished d = 64 patch
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "noise/Fbm.h"
+#include "noise/TerrainModule.h"
+#include "planet/Planet.h"
+#include "planet/SurfaceGeometry.h"
+#include "planet/ThreadScheduler.h"
+
+using namespace planet;
+using engine::Vec3;
+
+namespace {
+
+constexpr int kDetail = 64;
+
+noise::ModulePtr Terrain4() { return std::make_shared<noise::Fbm>(1.3f, 2.0f, 0.5f, 4, 7.0f, false, false); }
+
+engine::EngineOptions Options() {
+    engine::EngineOptions o;
+    o.persistentPrefs = false;
+    return o;
+}
+
+SurfaceFrame FrameOf(SurfacePosition face, int n, int sx, int sy, int d) {
+    const float step = 2.0f / static_cast<float>(n);
+    const float half = static_cast<float>(n) * 0.5f * step;
+    SurfaceFrame f;
+    f.surfacePosition = face;
+    f.topleft = FacePoint(face, step * sx - half, step * sy - half, half);
+    f.bottomright = FacePoint(face, step * (sx + 1) - half, step * (sy + 1) - half, half);
+    const float modRes = 128.0f / static_cast<float>(n);
+    f.modifierStartX = modRes * sx;
+    f.modifierStartY = modRes * sy;
+    f.modifierMultiplier = modRes / static_cast<float>(d);
+    f.uvResolution = 1.0f / static_cast<float>(n);
+    f.uvStartX = f.uvResolution * sx;
+    f.uvStartY = f.uvResolution * sy;
+    return f;
+}
+
+PlanetShape ShapeOf() {
+    PlanetShape s;
+    s.module = Terrain4();
+    s.modifiers.Clear(128);
+    return s;
+}
+
+// The points CalculateGeometry evaluates for one patch, in its batches: row -1 (d points), then
+// per row column -1 and the d columns.
+struct PatchPoints {
+    std::vector<std::vector<float>> x, y, z;
+    std::size_t count = 0;
+};
+PatchPoints PointsOf(const SurfaceFrame& f, int d) {
+    PatchPoints pts;
+    const Vec3 step = (f.bottomright - f.topleft) / static_cast<float>(d - 1);
+    auto cube = [&](int r, int c) {
+        Vec3 q(0.0f);
+        if (step.x == 0.0f) q = Vec3(f.topleft.x, f.topleft.y + step.y * r, f.topleft.z + step.z * c);
+        if (step.y == 0.0f) q = Vec3(f.topleft.x + step.x * c, f.topleft.y, f.topleft.z + step.z * r);
+        if (step.z == 0.0f) q = Vec3(f.topleft.x + step.x * c, f.topleft.y + step.y * r, f.topleft.z);
+        return SperifyPoint(q);
+    };
+    auto row = [&](int r, int c0, int n) {
+        std::vector<float> xs, ys, zs;
+        for (int c = c0; c < c0 + n; ++c) {
+            const Vec3 p = cube(r, c);
+            xs.push_back(p.x);
+            ys.push_back(p.y);
+            zs.push_back(p.z);
+        }
+        pts.count += static_cast<std::size_t>(n);
+        pts.x.push_back(std::move(xs));
+        pts.y.push_back(std::move(ys));
+        pts.z.push_back(std::move(zs));
+    };
+    row(-1, 0, d);
+    for (int r = 0; r < d; ++r) row(r, -1, d + 1);
+    return pts;
+}
+
+float EvaluatePoints(const noise::ModuleBase& m, const PatchPoints& pts, std::vector<float>& out) {
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < pts.x.size(); ++i) {
+        out.resize(pts.x[i].size());
+        m.GetValues(pts.x[i].data(), pts.y[i].data(), pts.z[i].data(), out.data(), out.size());
+        sum += out[0];
+    }
+    return sum;
+}
+
+void BM_CalculateGeometry(benchmark::State& state) {
+    const PlanetShape shape = ShapeOf();
+    const SurfaceFrame frame = FrameOf(SurfacePosition::FRONT, 4, 1, 2, kDetail);
+    for (auto _ : state) {
+        SurfaceGeometry g;
+        CalculateGeometry(kDetail, frame, shape, g);
+        benchmark::DoNotOptimize(g.vertices.data());
+    }
+    state.counters["ns_per_vertex"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(SurfaceVertexCount(kDetail)),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_vertex"].value *= 1e9;
+}
+BENCHMARK(BM_CalculateGeometry)->Unit(benchmark::kMicrosecond);
+
+void BM_BareTerrainBatch(benchmark::State& state) {
+    const PlanetShape shape = ShapeOf();
+    const PatchPoints pts = PointsOf(FrameOf(SurfacePosition::FRONT, 4, 1, 2, kDetail), kDetail);
+    std::vector<float> out;
+    for (auto _ : state) benchmark::DoNotOptimize(EvaluatePoints(*shape.module, pts, out));
+    state.counters["points"] = static_cast<double>(pts.count);
+}
+BENCHMARK(BM_BareTerrainBatch)->Unit(benchmark::kMicrosecond);
+
+void WaitForPool() {
+    while (ThreadScheduler::UnfinishedJobs() != 0) std::this_thread::yield();
+}
+
+void BM_GeneratePlanet(benchmark::State& state) {
+    engine::Log::SetMuted(true);
+    ThreadScheduler::totalThreads = static_cast<std::int32_t>(state.range(0));
+    engine::Engine engine(Options());
+    auto& obj = engine.scene().CreateObject("Planet");
+    Planet& planet = obj.AddComponent<Planet>();
+    auto terrain = std::make_shared<noise::TerrainModule>();
+    terrain->module = Terrain4();
+    planet.SetTerrain(terrain);
+    planet.subdivisions = 4;
+    planet.meshResolution = kDetail;
+    planet.SetUseLod(true);
+    int generated = 0;
+    planet.SurfaceGenerated.Subscribe([&](Surface&) { ++generated; });
+    engine.Frame(0.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        planet.ClearSurfaces();
+        generated = 0;
+        state.ResumeTiming();
+        planet.Generate(nullptr, false);
+        while (generated < 96) engine.Frame(0.0);
+    }
+    WaitForPool();
+    ThreadScheduler::totalThreads = 8;
+}
+BENCHMARK(BM_GeneratePlanet)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareTerrainThreads(benchmark::State& state) {
+    ThreadScheduler::totalThreads = static_cast<std::int32_t>(state.range(0));
+    const noise::ModulePtr module = Terrain4();
+    std::vector<std::shared_ptr<const PatchPoints>> patches;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+            for (int f = 0; f < kFaceCount; ++f)
+                patches.push_back(std::make_shared<PatchPoints>(
+                    PointsOf(FrameOf(static_cast<SurfacePosition>(f), 4, sx, sy, kDetail), kDetail)));
+    engine::Engine engine(Options());
+    for (auto _ : state) {
+        for (const auto& p : patches)
+            ThreadScheduler::RunOnThread([p, module] {
+                std::vector<float> out;
+                benchmark::DoNotOptimize(EvaluatePoints(*module, *p, out));
+            });
+        WaitForPool();
+    }
+    ThreadScheduler::totalThreads = 8;
+}
+BENCHMARK(BM_BareTerrainThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A planet whose roots are built on the pool, with their results waiting for the next pass.
+struct PendingPlanet {
+    engine::Engine engine{Options()};
+    Planet* planet = nullptr;
+    explicit PendingPlanet(int subdivisions, int detail) {
+        auto& obj = engine.scene().CreateObject("Planet");
+        planet = &obj.AddComponent<Planet>();
+        auto terrain = std::make_shared<noise::TerrainModule>();
+        terrain->module = Terrain4();
+        planet->SetTerrain(terrain);
+        planet->subdivisions = subdivisions;
+        planet->meshResolution = detail;
+        planet->SetUseLod(true);
+        engine.Frame(0.0);
+    }
+};
+
+void BM_ApplyBurstOf8(benchmark::State& state) {
+    engine::Log::SetMuted(true);
+    PendingPlanet p(1, kDetail);
+    p.planet->Generate(nullptr, false);
+    WaitForPool();
+    ThreadScheduler* scheduler = ThreadScheduler::Instance();
+    scheduler->OnFrame();
+    Surface* roots[8];
+    for (int i = 0; i < 6; ++i) roots[i] = p.planet->surfaces[static_cast<std::size_t>(i)].get();
+    roots[6] = roots[0];
+    roots[7] = roots[1];
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Surface* s : roots) s->GenerateMesh(kDetail);
+        WaitForPool();
+        state.ResumeTiming();
+        scheduler->OnFrame();
+    }
+}
+BENCHMARK(BM_ApplyBurstOf8)->Unit(benchmark::kMicrosecond);
+
+void BM_LodSweep10k(benchmark::State& state) {
+    engine::Log::SetMuted(true);
+    engine::Engine engine(Options());
+    auto& obj = engine.scene().CreateObject("Planet");
+    Planet& planet = obj.AddComponent<Planet>();
+    auto terrain = std::make_shared<noise::TerrainModule>();
+    terrain->module = Terrain4();
+    planet.SetTerrain(terrain);
+    planet.subdivisions = 41;  // 41 x 41 x 6 = 10,086 patches
+    planet.meshResolution = 2;
+    planet.SetUseLod(true);
+    planet.lodDistances = {1.0f};  // nothing near enough to split
+    auto& viewer = engine.scene().CreateObject("Viewer");
+    viewer.transform().SetPosition(Vec3(0, 40, 0));
+    planet.lodTarget = &viewer;
+    engine.Frame(0.0);
+    ThreadScheduler::totalThreads = 0;  // build the small meshes on this thread
+    planet.Generate(nullptr, false);
+    ThreadScheduler::totalThreads = 8;
+    engine.Frame(0.0);
+    for (auto _ : state) planet.UpdateLevelOfDetail();
+    state.counters["patches"] = static_cast<double>(planet.surfaces.size());
+}
+BENCHMARK(BM_LodSweep10k)->Unit(benchmark::kMicrosecond);
+
+void BM_MemoryPerPatch(benchmark::State& state) {
+    engine::Log::SetMuted(true);
+    double perPatch = 0, arrays = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PendingPlanet p(4, kDetail);
+        WaitForPool();
+        const std::size_t before = mallinfo2().uordblks;
+        p.planet->Generate(nullptr, false);
+        WaitForPool();
+        ThreadScheduler::Instance()->OnFrame();
+        const std::size_t after = mallinfo2().uordblks;
+        perPatch = static_cast<double>(after - before) / 96.0;
+        SurfaceGeometry g;
+        CalculateGeometry(kDetail, FrameOf(SurfacePosition::TOP, 4, 0, 0, kDetail), ShapeOf(), g);
+        arrays = static_cast<double>(g.ByteSize());
+        state.ResumeTiming();
+    }
+    state.counters["heap_bytes_per_patch"] = perPatch;
+    state.counters["mesh_array_bytes"] = arrays;
+}
+BENCHMARK(BM_MemoryPerPatch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,346 @@
+#include "planet/Surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshCollider.h"
+#include "engine/render/MeshHolder.h"
+#include "engine/render/Renderer.h"
+#include "planet/Planet.h"
+#include "planet/PlayMode.h"
+#include "planet/ThreadScheduler.h"
+
+namespace planet {
+
+using engine::Vec3;
+
+namespace {
+
+template <class T>
+T LevelEntry(const std::vector<T>& values, std::int32_t level, T fallback) {
+    if (level < 0 || static_cast<std::size_t>(level) >= values.size()) return fallback;
+    return values[static_cast<std::size_t>(level)];
+}
+bool LevelFlag(const std::vector<bool>& values, std::int32_t level) {
+    if (level < 0 || static_cast<std::size_t>(level) >= values.size()) return false;
+    return values[static_cast<std::size_t>(level)];
+}
+
+// Angle in degrees between two directions (0 when either is zero).
+float AngleBetween(const Vec3& a, const Vec3& b) {
+    const float denom = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
+    if (denom < 1e-15f) return 0.0f;
+    const float c = std::clamp(glm::dot(a, b) / denom, -1.0f, 1.0f);
+    return glm::degrees(std::acos(c));
+}
+
+}  // namespace
+
+// A build handed to the pool: inputs copied on the main thread, outputs filled by the job, then
+// carried back to the apply step. Owned by the job until posted, then by the main thread.
+struct Surface::Build {
+    std::int32_t detail = 0;
+    SurfaceFrame frame;
+    PlanetShape shape;
+    SurfaceGeometry geometry;
+    std::uint64_t generation = 0;
+    Surface* target = nullptr;   // read on the main thread only, after checking life
+    std::shared_ptr<bool> life;  // the flag itself is read and written on the main thread only
+};
+
+Surface::Surface() : life_(std::make_shared<bool>(true)) {}
+
+Surface::~Surface() { *life_ = false; }
+
+engine::Renderer* Surface::renderer() const { return object().GetComponent<engine::Renderer>(); }
+
+SurfaceFrame Surface::Frame() const {
+    SurfaceFrame f;
+    f.topleft = topleft;
+    f.bottomright = bottomright;
+    f.surfacePosition = surfacePosition;
+    f.modifierStartX = modifierStartX;
+    f.modifierStartY = modifierStartY;
+    f.modifierMultiplier = modifierMultiplier;
+    f.uvStartX = uvStartX;
+    f.uvStartY = uvStartY;
+    f.uvResolution = uvResolution;
+    return f;
+}
+
+void Surface::Initialize(std::int32_t level, const Vec3& start, const Vec3& end, const Vec3& topRight,
+                         const Vec3& bottomLeft, Planet* owner, SurfacePosition sp, Surface* parentSurface,
+                         std::int32_t sx, std::int32_t sy) {
+    planet = owner;
+    parent = parentSurface;
+    surfacePosition = sp;
+    subX = sx;
+    subY = sy;
+    topleft = start;
+    bottomright = end;
+    lodLevel = level;
+    if (!owner) {
+        engine::Log::Error("Surface: Initialize without a planet");
+        return;
+    }
+    if (!IsValidFace(sp))
+        engine::Log::Error("Surface: face outside the six: " + std::to_string(static_cast<std::int32_t>(sp)));
+
+    const float meshRes = static_cast<float>(owner->meshResolution);
+    if (level == 0 || !parentSurface) {
+        modifierResolution = static_cast<float>(owner->modifierResolution) / static_cast<float>(owner->subdivisions);
+        modifierStartX = modifierResolution * static_cast<float>(sx);
+        modifierStartY = modifierResolution * static_cast<float>(sy);
+        uvResolution = 1.0f / static_cast<float>(owner->subdivisions);
+        uvStartX = uvResolution * static_cast<float>(sx);
+        uvStartY = uvResolution * static_cast<float>(sy);
+    } else {
+        modifierResolution = parentSurface->modifierResolution * 0.5f;
+        modifierStartX = parentSurface->modifierStartX + modifierResolution * static_cast<float>(sx);
+        modifierStartY = parentSurface->modifierStartY + modifierResolution * static_cast<float>(sy);
+        uvResolution = parentSurface->uvResolution * 0.5f;
+        uvStartX = parentSurface->uvStartX + uvResolution * static_cast<float>(sx);
+        uvStartY = parentSurface->uvStartY + uvResolution * static_cast<float>(sy);
+    }
+    modifierMultiplier = modifierResolution / meshRes;
+
+    subSurfaces.clear();
+
+    if (owner->useLod()) {
+        const float r = owner->radius;
+        topLeftCorner = SperifyPoint(start) * r;
+        bottomRightCorner = SperifyPoint(end) * r;
+        middlePoint = SperifyPoint((start + end) / 2.0f) * r;
+        topRightCorner = SperifyPoint(topRight) * r;
+        bottomLeftCorner = SperifyPoint(bottomLeft) * r;
+    }
+
+    if (!mesh) {
+        auto& holder = object().AddComponent<engine::MeshHolder>();
+        mesh = std::make_shared<engine::Mesh>();
+        holder.mesh = mesh;
+        auto& r = object().AddComponent<engine::Renderer>();
+        r.castShadows = true;
+        r.receiveShadows = true;
+        r.SetEnabled(true);
+    }
+}
+
+void Surface::CalculateGeometry(std::int32_t detail, SurfaceGeometry& out) const {
+    Planet* p = planet.get();
+    if (!p) return;
+    planet::CalculateGeometry(detail, Frame(), p->Shape(), out);
+}
+
+void Surface::GenerateMesh(std::int32_t detail) {
+    Planet* p = planet.get();
+    if (!p) {
+        engine::Log::Error("Surface: GenerateMesh without a planet");
+        return;
+    }
+    {
+        auto t = p->Terrain();
+        if (t && !t->module) p->LoadModule();
+    }
+    auto t = p->Terrain();
+    if (!t || !t->module) {
+        engine::Log::Error("Surface: no terrain module, mesh not built");
+        return;
+    }
+    if (detail < 2) {
+        engine::Log::Error("Surface: mesh detail below 2, mesh not built");
+        return;
+    }
+    const std::uint64_t generation = ++requestedGeneration_;
+
+    if (p->useLod() && IsPlayMode()) {
+        auto build = std::make_shared<Build>();
+        build->detail = detail;
+        build->frame = Frame();
+        build->shape = p->Shape();
+        build->generation = generation;
+        build->target = this;
+        build->life = life_;
+        ThreadScheduler::RunOnThread([build] {
+            planet::CalculateGeometry(build->detail, build->frame, build->shape, build->geometry);
+            build->shape = PlanetShape{};  // the snapshot is not needed past the job
+            ThreadScheduler::RunOnMainThread([build] {
+                if (*build->life) build->target->ApplyMesh(build->geometry, build->generation);
+            });
+        });
+        return;
+    }
+    SurfaceGeometry geometry;
+    CalculateGeometry(detail, geometry);
+    ApplyMesh(geometry, generation);
+}
+
+void Surface::ApplyMesh(SurfaceGeometry& g, std::uint64_t generation) {
+    if (generation <= appliedGeneration_) return;  // a newer build is already showing
+    appliedGeneration_ = generation;
+    Planet* p = planet.get();
+
+    if (mesh) {
+        mesh->SetVertices(std::move(g.vertices));
+        mesh->SetColors(std::move(g.vertexColors));
+        mesh->SetTriangles(std::move(g.indexbuffer));
+        mesh->SetUVs(std::move(g.uvs));
+        mesh->SetNormals(std::move(g.normals));
+        mesh->RecalculateBounds();
+    }
+
+    engine::Transform& t = transform();
+    t.SetLocalPosition(Vec3(0.0f));
+    t.SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    if (engine::Transform* up = t.parent()) {
+        t.SetPosition(up->position());
+        t.SetRotation(up->rotation());
+    }
+
+    if (p && LevelFlag(p->generateColliders, lodLevel)) {
+        auto* collider = object().GetComponent<engine::MeshCollider>();
+        if (!collider) collider = &object().AddComponent<engine::MeshCollider>();
+        collider->mesh = mesh;
+    }
+
+    engine::Handle<Surface> self(this);
+    if (p) p->ReportGeneration(*this);
+    if (self && GenerationComplete.HasSubscribers()) GenerationComplete.Raise(*this);
+}
+
+float Surface::GetClosestDistance() {
+    Planet* p = planet.get();
+    float best = std::numeric_limits<float>::infinity();
+    engine::SceneObject* target = p ? p->lodTarget.get() : nullptr;
+    if (!target) return best;
+    const Vec3 targetPos = target->transform().position();
+    const Vec3* probes[5] = {&topLeftCorner, &topRightCorner, &middlePoint, &bottomLeftCorner, &bottomRightCorner};
+    for (const Vec3* probe : probes) {
+        const Vec3 world = transform().TransformPoint(*probe);
+        const float d = glm::length(world - targetPos);
+        if (d < best) {
+            best = d;
+            closestCorner = world;
+        }
+    }
+    return best;
+}
+
+void Surface::UpdateLOD() {
+    Planet* p = planet.get();
+    if (!p) return;
+    if (lodLevel >= p->maxLodLevel()) return;
+    distance = GetClosestDistance();
+    if (queuedForSubdivision) return;
+    const float D = LevelEntry(p->lodDistances, lodLevel, 0.0f);
+    if (hasSubsurfaces) {
+        if (distance > 2.0f * D) {
+            UnloadSubsurfaces();
+            if (auto* r = renderer()) r->SetEnabled(true);
+        } else {
+            const std::vector<engine::Handle<Surface>> children = subSurfaces;
+            for (const auto& c : children)
+                if (Surface* s = c.get()) s->UpdateLOD();
+        }
+        return;
+    }
+    if (p->useAngleCulling) {
+        engine::SceneObject* target = p->lodTarget.get();
+        if (target) {
+            const Vec3 planetPos = p->transform().position();
+            angle = AngleBetween(engine::SafeNormalize(planetPos - target->transform().position()),
+                                 engine::SafeNormalize(planetPos - closestCorner));
+            if (auto* r = renderer()) r->SetEnabled(angle <= p->rendererCullingAngle);
+        }
+    }
+    if (distance < D) {
+        p->QueueForSubdivision(*this);
+        queuedForSubdivision = true;
+    }
+}
+
+void Surface::CreateSubsurfaces() {
+    if (hasSubsurfaces) return;
+    hasSubsurfaces = true;
+    generatedCount_ = 0;
+    Planet* p = planet.get();
+    if (!p) return;
+    if (LevelFlag(p->disableCollidersOnSubdivision, lodLevel))
+        if (auto* c = object().GetComponent<engine::MeshCollider>()) c->SetEnabled(false);
+
+    const Vec3 h = (bottomright - topleft) / 2.0f;
+    const Vec3 tl = topleft;
+    engine::Handle<Surface> self(this);
+    for (std::int32_t sy = 0; sy < 2; ++sy)
+        for (std::int32_t sx = 0; sx < 2; ++sx) {
+            const float fx = static_cast<float>(sx), fy = static_cast<float>(sy);
+            Vec3 start(0.0f), end(0.0f), topRight(0.0f), bottomLeft(0.0f);
+            if (h.x == 0.0f) {
+                start = tl + Vec3(0, h.y * fy, h.z * fx);
+                end = tl + Vec3(0, h.y * (fy + 1), h.z * (fx + 1));
+                topRight = tl + Vec3(0, h.y * fy, h.z * (fx + 1));
+                bottomLeft = tl + Vec3(0, h.y * (fy + 1), h.z * fx);
+            }
+            if (h.y == 0.0f) {
+                start = tl + Vec3(h.x * fx, 0, h.z * fy);
+                end = tl + Vec3(h.x * (fx + 1), 0, h.z * (fy + 1));
+                topRight = tl + Vec3(h.x * (fx + 1), 0, h.z * fy);
+                bottomLeft = tl + Vec3(h.x * fx, 0, h.z * (fy + 1));
+            }
+            if (h.z == 0.0f) {
+                start = tl + Vec3(h.x * fx, h.y * fy, 0);
+                end = tl + Vec3(h.x * (fx + 1), h.y * (fy + 1), 0);
+                topRight = tl + Vec3(h.x * (fx + 1), h.y * fy, 0);
+                bottomLeft = tl + Vec3(h.x * fx, h.y * (fy + 1), 0);
+            }
+            engine::SceneObject& obj = scene().CreateObject("Subsurface", &object());
+            Surface& child = obj.AddComponent<Surface>();
+            child.Initialize(lodLevel + 1, start, end, topRight, bottomLeft, p, surfacePosition, this, sx, sy);
+            child.GenerationComplete.Subscribe([self](Surface& s) {
+                if (Surface* me = self.get()) me->SubsurfaceGenerationComplete(s);
+            });
+            engine::Handle<Surface> childHandle(&child);
+            child.GenerateMesh(p->meshResolution);
+            if (!self) return;
+            if (childHandle) subSurfaces.push_back(childHandle);
+        }
+    if (!IsPlayMode())
+        if (auto* r = renderer()) r->SetEnabled(false);
+}
+
+void Surface::SubsurfaceGenerationComplete(Surface&) {
+    if (!alive()) return;
+    ++generatedCount_;
+    if (generatedCount_ != static_cast<std::int32_t>(subSurfaces.size())) return;
+    if (auto* r = renderer()) r->SetEnabled(false);
+    engine::Handle<Surface> self(this);
+    if (SubdivisionComplete.HasSubscribers()) SubdivisionComplete.Raise(*this);
+    if (self) queuedForSubdivision = false;
+}
+
+void Surface::UnloadSubsurfaces() {
+    if (subSurfaces.empty()) return;
+    const std::vector<engine::Handle<Surface>> children = subSurfaces;
+    for (const auto& c : children)
+        if (Surface* s = c.get()) s->CleanAndDestroy();
+    subSurfaces.clear();
+    hasSubsurfaces = false;
+    Planet* p = planet.get();
+    if (p && LevelFlag(p->disableCollidersOnSubdivision, lodLevel))
+        if (auto* c = object().GetComponent<engine::MeshCollider>()) c->SetEnabled(true);
+}
+
+void Surface::CleanAndDestroy() {
+    if (!alive()) return;
+    // The mesh is shared by this patch, its mesh holder and its collider; it goes with them.
+    mesh.reset();
+    scene().DestroyImmediate(object());
+}
+
+}  // namespace planet

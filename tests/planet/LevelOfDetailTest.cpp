@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "PlanetFixture.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+using namespace planet;
+using namespace planet::test;
+using engine::Vec3;
+
+namespace {
+
+// Play mode, level of detail on, pool jobs inline: meshes arrive in the scheduler's next pass.
+struct LodFixture : PlanetFixture {
+    InlinePool inlinePool;
+    engine::SceneObject* target = nullptr;
+
+    LodFixture() {
+        target = &engine.scene().CreateObject("Viewer");
+        planet->lodTarget = target;
+        planet->SetUseLod(true);
+        planet->SetMaxLodLevel(2);
+        planet->lodDistances = {0.0f, 0.0f};
+        engine.Frame(0.02);  // first-enable step
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(0.02);
+    }
+    // Queues `s` and lets the manager start its split (the sweep is held off).
+    void StartSplit(Surface& s) {
+        planet->lodUpdateInterval = 1e9f;
+        planet->QueueForSubdivision(s);
+        s.queuedForSubdivision = true;
+        planet->UpdateLevelOfDetail();
+    }
+};
+
+TEST(LevelOfDetail, RootMeshesArriveInTheNextPass) {
+    LodFixture f;
+    f.Generate();
+    EXPECT_EQ(f.generated, 0);
+    ASSERT_EQ(f.planet->surfaces.size(), 6u);
+    EXPECT_TRUE(f.Root(0).mesh->vertices.empty());
+    f.Frames(1);
+    EXPECT_EQ(f.generated, 6);
+    EXPECT_EQ(f.Root(0).mesh->vertices.size(), SurfaceVertexCount(8));
+}
+
+TEST(LevelOfDetail, SplitCompletesOnlyAfterTheFourthChildInAnyOrder) {
+    const int orders[][4] = {{0, 1, 2, 3}, {3, 1, 0, 2}, {2, 3, 1, 0}};
+    for (const auto& order : orders) {
+        LodFixture f;
+        f.Generate();
+        f.Frames(1);
+        Surface& root = f.Root(0);
+        int completions = 0;
+        root.SubdivisionComplete.Subscribe([&](Surface&) { ++completions; });
+        f.StartSplit(root);
+        ASSERT_EQ(root.subSurfaces.size(), 4u);
+        EXPECT_EQ(f.planet->GenerationQueue(), std::vector<Surface*>{&root});
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(completions, 0);
+            EXPECT_TRUE(root.renderer()->enabled());
+            Surface& child = *root.subSurfaces[order[k]].get();
+            child.GenerationComplete.Raise(child);  // as the child's mesh-apply step does
+        }
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(root.renderer()->enabled());
+        EXPECT_FALSE(root.queuedForSubdivision);
+        EXPECT_TRUE(f.planet->GenerationQueue().empty());
+    }
+}
+
+TEST(LevelOfDetail, RealSplitCompletesWhenTheChildMeshesAreApplied) {
+    LodFixture f;
+    f.Generate();
+    f.Frames(1);
+    Surface& root = f.Root(1);
+    f.StartSplit(root);
+    EXPECT_EQ(f.generated, 6);
+    EXPECT_TRUE(root.renderer()->enabled());  // visible while the children build
+    f.Frames(1);
+    EXPECT_EQ(f.generated, 10);
+    EXPECT_FALSE(root.renderer()->enabled());
+    EXPECT_TRUE(f.planet->GenerationQueue().empty());
+    for (const auto& c : root.subSurfaces) EXPECT_EQ(c->mesh->vertices.size(), SurfaceVertexCount(8));
+}
+
+TEST(LevelOfDetail, SimultaneousSubdivisionsBoundsSplitsInFlight) {
+    LodFixture f;
+    f.Generate();
+    f.Frames(1);
+    f.planet->simultaneousSubdivisions = 2;
+    f.planet->lodUpdateInterval = 1e9f;
+    for (int i : {4, 0, 2, 5, 1}) {
+        f.planet->QueueForSubdivision(f.Root(i));
+        f.Root(i).queuedForSubdivision = true;
+    }
+    f.planet->UpdateLevelOfDetail();
+    EXPECT_EQ(f.planet->GenerationQueue(), (std::vector<Surface*>{&f.Root(4), &f.Root(0)}));
+    EXPECT_EQ(f.planet->SubdivisionQueue(), (std::vector<Surface*>{&f.Root(2), &f.Root(5), &f.Root(1)}));
+    f.planet->UpdateLevelOfDetail();  // nothing has completed: no new split
+    EXPECT_EQ(f.planet->GenerationQueue().size(), 2u);
+    EXPECT_EQ(f.planet->SubdivisionQueue().size(), 3u);
+    EXPECT_FALSE(f.Root(2).hasSubsurfaces);
+    f.Frames(1);  // the children's meshes arrive; both splits complete; the manager serves two more
+    f.planet->UpdateLevelOfDetail();
+    EXPECT_EQ(f.planet->GenerationQueue(), (std::vector<Surface*>{&f.Root(2), &f.Root(5)}));
+    EXPECT_EQ(f.planet->SubdivisionQueue(), std::vector<Surface*>{&f.Root(1)});
+}
+
+TEST(LevelOfDetail, SplitBelowDistanceAndMergeOnlyBeyondTwiceIt) {
+    LodFixture f;
+    f.target->transform().SetPosition(Vec3(0.3f, 14.0f, -0.2f));
+    f.Generate();
+    f.Frames(1);
+    Surface& top = f.Root(0);
+    top.UpdateLOD();  // measures; D = 0 queues nothing
+    const float measured = top.distance;
+    ASSERT_GT(measured, 0.0f);
+    EXPECT_TRUE(f.planet->SubdivisionQueue().empty());
+
+    f.planet->lodDistances[0] = measured;  // distance == D: no split
+    top.UpdateLOD();
+    EXPECT_FALSE(top.queuedForSubdivision);
+    f.planet->lodDistances[0] = std::nextafter(measured, 1e9f);
+    top.UpdateLOD();
+    EXPECT_TRUE(top.queuedForSubdivision);
+
+    f.planet->lodUpdateInterval = 1e9f;
+    f.planet->UpdateLevelOfDetail();
+    f.Frames(1);
+    ASSERT_TRUE(top.hasSubsurfaces);
+    ASSERT_FALSE(top.queuedForSubdivision);
+
+    f.planet->lodDistances[0] = measured * 0.5f;  // distance == 2 D: no merge
+    top.UpdateLOD();
+    EXPECT_TRUE(top.hasSubsurfaces);
+    f.planet->lodDistances[0] = std::nextafter(measured * 0.5f, 0.0f);
+    top.UpdateLOD();
+    EXPECT_FALSE(top.hasSubsurfaces);
+    EXPECT_TRUE(top.subSurfaces.empty());
+    EXPECT_TRUE(top.renderer()->enabled());
+    EXPECT_EQ(top.object().childCount(), 0u);
+}
+
+TEST(LevelOfDetail, SweepQueuesNearPatchesInRootOrder) {
+    LodFixture f;
+    f.Generate();
+    f.Frames(1);
+    f.planet->lodDistances = {1e6f, 1e6f};
+    f.planet->lodUpdateInterval = 1e9f;
+    for (const auto& r : f.planet->surfaces) r->UpdateLOD();
+    std::vector<Surface*> expected;
+    for (std::size_t i = 0; i < 6; ++i) expected.push_back(&f.Root(i));
+    EXPECT_EQ(f.planet->SubdivisionQueue(), expected);
+}
+
+TEST(LevelOfDetail, AngleCullingHidesLeavesFacingAway) {
+    LodFixture f;
+    f.target->transform().SetPosition(Vec3(0, 100, 0));
+    f.Generate();
+    f.Frames(1);
+    for (const auto& r : f.planet->surfaces) r->UpdateLOD();
+    EXPECT_TRUE(f.Root(0).renderer()->enabled());   // TOP
+    EXPECT_NEAR(f.Root(0).angle, 0.0f, 1e-3f);
+    EXPECT_FALSE(f.Root(2).renderer()->enabled());  // BOTTOM
+    EXPECT_GT(f.Root(2).angle, 70.0f);
+
+    f.planet->SetMaxLodLevel(0);  // roots are now at the deepest level: never measured or culled
+    f.Root(2).renderer()->SetEnabled(true);
+    f.Root(2).UpdateLOD();
+    EXPECT_TRUE(f.Root(2).renderer()->enabled());
+}
+
+TEST(LevelOfDetail, ClosestCornerTiesGoToTheEarlierProbe) {
+    LodFixture f;
+    f.target->transform().SetPosition(Vec3(0, 0, 0));  // the centre: every probe at the radius
+    f.Generate();
+    f.Frames(1);
+    Surface& s = f.Root(0);
+    s.topLeftCorner = Vec3(10, 0, 0);
+    s.topRightCorner = Vec3(0, 10, 0);
+    s.middlePoint = Vec3(0, 0, 10);
+    s.bottomLeftCorner = Vec3(-10, 0, 0);
+    s.bottomRightCorner = Vec3(0, -10, 0);
+    s.UpdateLOD();
+    EXPECT_EQ(s.distance, 10.0f);
+    EXPECT_EQ(s.closestCorner, Vec3(10, 0, 0));
+}
+
+TEST(LevelOfDetail, PatchDestroyedDuringItsJobGetsNoMeshAndNoEvents) {
+    LodFixture f;
+    f.Generate();
+    Surface& doomed = f.Root(2);
+    int patchEvents = 0;
+    doomed.GenerationComplete.Subscribe([&](Surface&) { ++patchEvents; });
+    std::weak_ptr<engine::Mesh> mesh = doomed.mesh;
+    doomed.CleanAndDestroy();
+    EXPECT_TRUE(mesh.expired());
+    f.Frames(1);  // the five other results arrive, the dead patch's is dropped
+    EXPECT_EQ(f.generated, 5);
+    EXPECT_EQ(patchEvents, 0);
+}
+
+TEST(LevelOfDetail, MergeAndClearLeaveNoMeshBehind) {
+    LodFixture f;
+    f.Generate();
+    f.Frames(1);
+    Surface& root = f.Root(0);
+    f.StartSplit(root);
+    f.Frames(1);
+    Surface& child = *root.subSurfaces[0].get();
+    child.CreateSubsurfaces();
+    f.Frames(1);
+    ASSERT_EQ(child.subSurfaces.size(), 4u);
+    std::vector<std::weak_ptr<engine::Mesh>> meshes;
+    for (const auto& c : root.subSurfaces) meshes.push_back(c->mesh);
+    for (const auto& g : child.subSurfaces) meshes.push_back(g->mesh);
+    ASSERT_EQ(meshes.size(), 8u);
+    for (const auto& m : meshes) ASSERT_FALSE(m.expired());
+    root.UnloadSubsurfaces();
+    for (const auto& m : meshes) EXPECT_TRUE(m.expired());
+
+    std::vector<std::weak_ptr<engine::Mesh>> roots;
+    for (const auto& r : f.planet->surfaces) roots.push_back(r->mesh);
+    f.planet->ClearSurfaces();
+    for (const auto& m : roots) EXPECT_TRUE(m.expired());
+    EXPECT_EQ(f.planet->object().childCount(), 0u);
+}
+
+TEST(LevelOfDetail, DestroyedPatchesLeaveTheQueues) {
+    LodFixture f;
+    f.Generate();
+    f.Frames(1);
+    f.planet->lodUpdateInterval = 1e9f;
+    f.planet->QueueForSubdivision(f.Root(0));
+    f.planet->QueueForSubdivision(f.Root(1));
+    f.Root(0).CleanAndDestroy();
+    f.planet->UpdateLevelOfDetail();
+    EXPECT_EQ(f.planet->GenerationQueue(), std::vector<Surface*>{&f.Root(1)});
+    EXPECT_TRUE(f.planet->SubdivisionQueue().empty());
+}
+
+TEST(LevelOfDetail, NothingSplitsWithTheInitialDistances) {
+    LodFixture f;
+    f.planet->lodDistances = {0.0f};
+    f.planet->SetMaxLodLevel(1);
+    f.target->transform().SetPosition(Vec3(0, 10.01f, 0));
+    f.Generate();
+    f.Frames(5);
+    for (const auto& r : f.planet->surfaces) EXPECT_FALSE(r->hasSubsurfaces);
+    EXPECT_TRUE(f.planet->SubdivisionQueue().empty());
+}
+
+}  // namespace
