@@ -14,11 +14,13 @@
 // take no locks; any number of threads may call them on the same tree at once.
 //
 // Batch evaluation: GetValues evaluates n points given as three separate coordinate arrays
-// (structure of arrays) into out[0..n); out[i] is bit for bit GetValue(x[i], y[i], z[i]) on
-// every CPU and at every optimisation level. out must not overlap x, y or z. The batch path of
-// Fbm runs the double-precision gradient noise with SIMD (AVX2 when the CPU has it, see
-// NoiseSimd.h); operator modules evaluate their children in chunks of kBatchChunk points on the
-// stack (no heap), so a tree of depth D uses about D x 1 KiB of stack.
+// (structure of arrays, e.g. one patch row) into out[0..n); out[i] is bit for bit
+// GetValue(x[i], y[i], z[i]) on every CPU and at every optimisation level (a NaN result is NaN
+// in both, its payload aside). out must not overlap x, y or z; any n, any alignment. The batch
+// path of Fbm runs the double-precision gradient noise with AVX2 when the CPU has it (see
+// NoiseSimd.h) and is several times faster per point than GetValue; operator modules evaluate
+// their children in chunks of kBatchChunk points on the stack (no heap), so a tree of depth D
+// uses about D x 1 KiB of stack (plus 4 KiB at an Fbm leaf).
 
 #include <cstddef>
 #include <memory>

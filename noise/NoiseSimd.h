@@ -28,8 +28,8 @@ extern std::atomic<std::int32_t> activeLevel;
 inline Level ActiveLevel() { return static_cast<Level>(detail::activeLevel.load(std::memory_order_relaxed)); }
 // The best level this CPU supports.
 Level DetectedLevel();
-// Forces a level (clamped to what the CPU supports), for tests and benchmarks. Not for use while
-// other threads evaluate.
+// Forces a level (clamped to what the CPU supports), for tests and benchmarks. Every level gives
+// the same values, so switching while other threads evaluate changes only their speed.
 void ForceLevel(Level level);
 // Back to the detected level.
 void ResetLevel();
