@@ -7,12 +7,21 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
 void Camera::SetPixelSize(int width, int height) {
-    pixelWidth_ = std::max(width, 1);
-    pixelHeight_ = std::max(height, 1);
+    pixelWidth_ = std::max(width, 0);
+    pixelHeight_ = std::max(height, 0);
+}
+
+int Camera::pixelWidth() const {
+    return std::max(pixelWidth_ > 0 ? pixelWidth_ : platform::Platform::ScreenWidth(), 1);
+}
+
+int Camera::pixelHeight() const {
+    return std::max(pixelHeight_ > 0 ? pixelHeight_ : platform::Platform::ScreenHeight(), 1);
 }
 
 Mat4 Camera::projectionMatrix() const {
@@ -30,14 +39,14 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
     const float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
     const float ndcX = c.x / (c.z * tanHalf * aspect());
     const float ndcY = c.y / (c.z * tanHalf);
-    return {(ndcX + 1.0f) * 0.5f * static_cast<float>(pixelWidth_),
-            (ndcY + 1.0f) * 0.5f * static_cast<float>(pixelHeight_), c.z};
+    return {(ndcX + 1.0f) * 0.5f * static_cast<float>(pixelWidth()),
+            (ndcY + 1.0f) * 0.5f * static_cast<float>(pixelHeight()), c.z};
 }
 
 Ray Camera::ScreenPointToRay(const Vec3& screen) const {
     const float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
-    const float ndcX = screen.x / static_cast<float>(pixelWidth_) * 2.0f - 1.0f;
-    const float ndcY = screen.y / static_cast<float>(pixelHeight_) * 2.0f - 1.0f;
+    const float ndcX = screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f;
+    const float ndcY = screen.y / static_cast<float>(pixelHeight()) * 2.0f - 1.0f;
     const Vec3 local(ndcX * tanHalf * aspect(), ndcY * tanHalf, 1.0f);
     const Transform& t = transform();
     const Quat q = t.rotation();

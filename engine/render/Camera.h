@@ -3,7 +3,8 @@
 // thread only.
 //
 //   fieldOfView (vertical, degrees) nearClipPlane farClipPlane   projection settings
-//   pixelWidth pixelHeight / SetPixelSize   the target size in pixels (aspect = w / h)
+//   pixelWidth pixelHeight / SetPixelSize   the target size in pixels (aspect = w / h); the
+//                           screen size (Platform) unless set; SetPixelSize(0, 0) follows it again
 //   projectionMatrix worldToCameraMatrix
 //   WorldToScreenPoint(p)   pixels, origin bottom-left, y up; z = depth along the view axis
 //                           in world units (negative behind the camera)
@@ -23,10 +24,10 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
 
-    int pixelWidth() const { return pixelWidth_; }
-    int pixelHeight() const { return pixelHeight_; }
+    int pixelWidth() const;
+    int pixelHeight() const;
     void SetPixelSize(int width, int height);
-    float aspect() const { return static_cast<float>(pixelWidth_) / static_cast<float>(pixelHeight_); }
+    float aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
     // Left-handed perspective with depth mapped to [-1, 1].
     Mat4 projectionMatrix() const;
@@ -39,8 +40,8 @@ public:
     static Camera* main();
 
 private:
-    int pixelWidth_ = 1280;
-    int pixelHeight_ = 720;
+    int pixelWidth_ = 0;  // 0: the screen's
+    int pixelHeight_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 
 using namespace engine;
@@ -69,6 +70,17 @@ TEST_F(CameraFixture, ScreenPointToRayInvertsTheProjection) {
     const Vec4 clip = cam->projectionMatrix() * cam->worldToCameraMatrix() * Vec4(world, 1);
     EXPECT_NEAR((clip.x / clip.w + 1) * 0.5f * 800, screen.x, 1e-2f);
     EXPECT_NEAR((clip.y / clip.w + 1) * 0.5f * 400, screen.y, 1e-2f);
+}
+
+TEST_F(CameraFixture, PixelSizeFollowsTheScreenUnlessSet) {
+    const int w = platform::Platform::ScreenWidth(), h = platform::Platform::ScreenHeight();
+    EXPECT_EQ(cam->pixelWidth(), 800);
+    cam->SetPixelSize(0, 0);
+    platform::Platform::SetScreenSize(640, 480);
+    EXPECT_EQ(cam->pixelWidth(), 640);
+    EXPECT_EQ(cam->pixelHeight(), 480);
+    EXPECT_FLOAT_EQ(cam->aspect(), 640.0f / 480.0f);
+    platform::Platform::SetScreenSize(w, h);
 }
 
 TEST_F(CameraFixture, MainCameraIsTheEnabledTaggedOne) {
