@@ -107,6 +107,7 @@ UiSystem* UiSystem::Current() { return g_current; }
 RaycastHit UiSystem::Raycast(const Scene& scene, Vec2 p) {
     const Vec2 size = ScreenSize();
     RaycastHit hit;
+    if (p.x < 0.0f || p.y < 0.0f || p.x >= size.x || p.y >= size.y) return hit;  // off the screen
     WalkUi(scene, [&](SceneObject& o) {
         if (!IsRayTarget(o)) return;
         const Rect r = o.GetComponent<RectTransform>()->ScreenRect(static_cast<int>(size.x), static_cast<int>(size.y));

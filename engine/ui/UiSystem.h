@@ -8,7 +8,8 @@
 // under a root canvas, except below a canvas group that does not block rays. The top-most
 // target containing the point (the last one drawn) takes the ray. The control it reaches is the
 // nearest Selectable on it or above it; a target without one (a panel) swallows the ray. The
-// control gets input only if it is interactable (Selectable::IsInteractable).
+// control gets input only if it is interactable (Selectable::IsInteractable). A point off the
+// screen hits nothing.
 // A click is a press and release over the same control (mouse button 0).
 //
 // Queries for scripted players (the same hit-test, no module needed):
