@@ -121,12 +121,24 @@ void BM_Fbm4_Batch(benchmark::State& state) {
     Finish(state);
 }
 
+// The same paths without SIMD (the portable level), for comparison.
+template <void (*Bench)(benchmark::State&)>
+void Portable(benchmark::State& state) {
+    noise::simd::ForceLevel(noise::simd::Level::Portable);
+    Bench(state);
+    noise::simd::ResetLevel();
+}
+
 BENCHMARK(BM_GradientNoise_Peer);
 BENCHMARK(BM_PerlinNoise_OnePoint);
 BENCHMARK(BM_PerlinNoise_Batch);
 BENCHMARK(BM_Fbm4_Peer);
 BENCHMARK(BM_Fbm4_OnePoint);
 BENCHMARK(BM_Fbm4_Batch);
+BENCHMARK(Portable<BM_PerlinNoise_OnePoint>)->Name("BM_PerlinNoise_OnePoint_Portable");
+BENCHMARK(Portable<BM_PerlinNoise_Batch>)->Name("BM_PerlinNoise_Batch_Portable");
+BENCHMARK(Portable<BM_Fbm4_OnePoint>)->Name("BM_Fbm4_OnePoint_Portable");
+BENCHMARK(Portable<BM_Fbm4_Batch>)->Name("BM_Fbm4_Batch_Portable");
 
 // Console output plus, at the end, points per second, ns per point and the ratios to the peer.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -146,13 +158,13 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nBest repetition of each; SIMD level of the vector paths: %s\n", noise::simd::LevelName(noise::simd::ActiveLevel()));
-        std::printf("%-26s %14s %10s %10s\n", "benchmark", "points/s", "ns/point", "x peer");
+        std::printf("%-34s %14s %10s %10s\n", "benchmark", "points/s", "ns/point", "x peer");
         const auto row = [this](const char* name, const char* peerName) {
             const auto it = rates_.find(name);
             const auto pt = rates_.find(peerName);
             if (it == rates_.end()) return;
             const double ratio = pt != rates_.end() ? it->second / pt->second : 0.0;
-            std::printf("%-26s %14.4g %10.2f %10.2f\n", name, it->second, 1e9 / it->second, ratio);
+            std::printf("%-34s %14.4g %10.2f %10.2f\n", name, it->second, 1e9 / it->second, ratio);
         };
         row("BM_GradientNoise_Peer", "BM_GradientNoise_Peer");
         row("BM_PerlinNoise_OnePoint", "BM_GradientNoise_Peer");
@@ -160,6 +172,10 @@ public:
         row("BM_Fbm4_Peer", "BM_Fbm4_Peer");
         row("BM_Fbm4_OnePoint", "BM_Fbm4_Peer");
         row("BM_Fbm4_Batch", "BM_Fbm4_Peer");
+        row("BM_PerlinNoise_OnePoint_Portable", "BM_GradientNoise_Peer");
+        row("BM_PerlinNoise_Batch_Portable", "BM_GradientNoise_Peer");
+        row("BM_Fbm4_OnePoint_Portable", "BM_Fbm4_Peer");
+        row("BM_Fbm4_Batch_Portable", "BM_Fbm4_Peer");
     }
 
 private:
