@@ -61,7 +61,14 @@ void gamplaymanager::Next(Menu* current_menu) {
     if (Menu* m = loadingmenu.get()) m->setIsOpen(true);
     if (current_menu) current_menu->setIsOpen(false);
     VolumeRestore();
-    E().scenes().Load(scene().buildIndex() + 1);
+    const int next = scene().buildIndex() + 1;
+    if (E().scenes().Has(next)) {
+        E().scenes().Load(next);
+    } else {
+        // After the last mission there is no next scene: back to the main menu.
+        engine::Log::Info("no scene after " + std::to_string(next - 1) + "; loading the main menu");
+        E().scenes().Load(2);
+    }
     E().time().SetTimeScale(1.0f);
 }
 

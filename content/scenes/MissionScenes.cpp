@@ -131,6 +131,18 @@ void BuildMission(Scene& s, const MissionScene& m) {
     SceneObject& gameplayUi = scenes::MakeElement(s, canvas, "GamePlayUI", Full());
     scenes::MakeText(s, gameplayUi, "Controls Hint", At(0, -320, 800, 50),
                      m.kind == MissionKind::Driving ? "Steer, accelerate, brake" : "Walk with the joystick");
+    // Briefing: the backdrop, then the typed text in front of it (a sibling, so hiding the
+    // backdrop does not stop the typing); the menus are drawn above both.
+    auto& bg = scenes::MakeImage(s, canvas, "BG", Full(), "UI/briefing");
+    bg.color = Color(0, 0, 0, 0.8f);
+    auto& text = scenes::MakeText(s, canvas, "Text", At(0, 0, 1100, 400), "", 36);
+    auto& typing = text.object().AddComponent<audio::AudioSource>();
+    typing.clip = audio::AudioClip::Load("Audio/typing");
+    typing.playOnAwake = false;
+    auto& typer = text.object().AddComponent<TextTyping>();
+    typer.story = SceneStory(m.scene);
+    typer.BG = &bg.object();
+
     Menu& gameplayMenu = scenes::MakePanel(s, canvas, "Gameplay Menu", At(560, 300, 140, 100));
 
     SceneObject& managers = s.CreateObject("GameManager");
@@ -174,18 +186,6 @@ void BuildMission(Scene& s, const MissionScene& m) {
     bar.fillAmount = 0.0f;
     auto& percent = scenes::MakeText(s, loading.object(), "Loading Text", At(0, -140, 300, 60), "0%");
     bar.object().AddComponent<LoadingPercentage2>()._MyText = &percent;
-
-    // Briefing: the backdrop, then the typed text in front of it (a sibling, so hiding the
-    // backdrop does not stop the typing).
-    auto& bg = scenes::MakeImage(s, canvas, "BG", Full(), "UI/briefing");
-    bg.color = Color(0, 0, 0, 0.8f);
-    auto& text = scenes::MakeText(s, canvas, "Text", At(0, 0, 1100, 400), "", 36);
-    auto& typing = text.object().AddComponent<audio::AudioSource>();
-    typing.clip = audio::AudioClip::Load("Audio/typing");
-    typing.playOnAwake = false;
-    auto& typer = text.object().AddComponent<TextTyping>();
-    typer.story = SceneStory(m.scene);
-    typer.BG = &bg.object();
 
     gm.Levelclear_menu = &clear;
     gm.Pause_Menu = &pause;

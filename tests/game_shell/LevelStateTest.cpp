@@ -1,0 +1,261 @@
+// The level state manager in real mission scenes: flags, rewards, progress, panels, adverts.
+
+#include "engine/platform/InterstitialAd.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game_shell/FollowCameraRig.h"
+#include "game_shell/Menu.h"
+#include "game_shell/PrefKeys.h"
+#include "tests/game_shell/GameFixture.h"
+
+namespace game_shell::testing {
+namespace {
+
+class LevelState : public GameFixture {
+protected:
+    bool Open(const char* panel) {
+        engine::SceneObject* o = engine.scene().FindIncludingInactive(panel);
+        Menu* m = o ? o->GetComponent<Menu>() : nullptr;
+        EXPECT_NE(m, nullptr) << panel;
+        return m && m->isOpen();
+    }
+    GameManager& Manager() { return *engine.scene().FindObjectOfType<GameManager>(); }
+};
+
+TEST_F(LevelState, LevelStartResetsFlagsTimeAndPerLevelKeys) {
+    GameManager::GameOver = GameManager::LevelCleared = GameManager::GamePaused = true;
+    engine.time().SetTimeScale(GameManager::kFrozen);
+    for (const char* k : {keys::Pause, keys::LevelClear, keys::GameOver, keys::RewardVideo, keys::Load, keys::Open_door})
+        engine.prefs().SetInt(k, 1);
+    Start(5);
+    Frames(1);
+    EXPECT_FALSE(GameManager::GameOver || GameManager::LevelCleared || GameManager::GamePaused);
+    EXPECT_TRUE(GameManager::PauseOnce);
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);
+    for (const char* k : {keys::Pause, keys::LevelClear, keys::GameOver, keys::RewardVideo, keys::Load, keys::Open_door})
+        EXPECT_EQ(Pref(k), 0) << k;
+    EXPECT_EQ(engine.time().targetFrameRate(), 80);
+}
+
+TEST_F(LevelState, GameOverBeatsLevelClearedBeatsPaused) {
+    struct Case {
+        bool over, cleared, paused;
+        const char* panel;  // the one panel that opens, or nullptr
+        int money;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {true, true, true, "Game Over Menu", 0, "gameisover"},
+        {true, false, false, "Game Over Menu", 0, "gameisover"},
+        {false, true, true, "Level Clear Menu", 200, "level is cleared"},
+        {false, false, true, "Pause Menu", 0, "Pause"},
+        {false, false, false, nullptr, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("over ") + std::to_string(c.over) + " cleared " + std::to_string(c.cleared) +
+                     " paused " + std::to_string(c.paused));
+        engine.prefs().DeleteAll();
+        log.Clear();
+        Start(5);
+        Frames(2);
+        GameManager::GameOver = c.over;
+        GameManager::LevelCleared = c.cleared;
+        GameManager::GamePaused = c.paused;
+        Frames(2);
+        for (const char* p : {"Game Over Menu", "Level Clear Menu", "Pause Menu"})
+            EXPECT_EQ(Open(p), c.panel && std::string(p) == c.panel) << p;
+        EXPECT_EQ(Open("Gameplay Menu"), c.panel == nullptr);
+        EXPECT_EQ(Pref(keys::Money), c.money);
+        EXPECT_EQ(Pref(keys::levelscleared), c.money ? 5 : 0);
+        for (const char* line : {"gameisover", "level is cleared", "Pause"})
+            EXPECT_EQ(log.Count(line), c.logLine && std::string(line) == c.logLine ? 1u : 0u) << line;
+        EXPECT_EQ(Manager().advertRequests(), c.panel ? 1 : 0);
+        if (c.panel) {
+            EXPECT_FLOAT_EQ(engine.time().timeScale(), GameManager::kFrozen);
+            EXPECT_FLOAT_EQ(engine::audio::AudioListener::volume(), 0.0f);
+            EXPECT_TRUE(log.Contains("disable alpha"));
+        } else {
+            EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);
+        }
+    }
+}
+
+TEST_F(LevelState, ClearingMissionOnePaysAndRecordsProgressAndPaysAgainOnReplay) {
+    Start(3);
+    EXPECT_SCRIPT(R"(
+        wait 0.1
+        raise LevelCleared
+        wait 0.5
+        expect pref Money == 200
+        expect pref levelscleared == 3
+        expect pref LevelClear == 1
+        expect open Level Clear Menu
+        expect log "level is cleared"
+        press Replay
+        wait 0.1
+        expect scene 3
+        expect pref LevelClear == 0
+        expect timescale 1
+        expect volume 1
+        raise LevelCleared
+        wait 0.5
+        expect pref Money == 400
+        expect pref levelscleared == 3
+        expect pref LevelClear == 0
+    )");
+    EXPECT_EQ(log.Count("level is cleared"), 2u);
+}
+
+TEST_F(LevelState, EscapeDuringTheClearMenuSetsTheFlagWithoutThePauseMenu) {
+    Start(6);
+    EXPECT_SCRIPT(R"(
+        wait 0.1
+        raise LevelCleared
+        wait 0.5
+        key escape down
+        key escape up
+        wait 0.5
+        expect open Level Clear Menu
+        expect closed Pause Menu
+        expect no log "Pause"
+    )");
+    EXPECT_TRUE(GameManager::GamePaused);
+    EXPECT_SCRIPT(R"(
+        press Next
+        wait 0.1
+        expect scene 7
+    )");
+    EXPECT_FALSE(GameManager::GamePaused || GameManager::LevelCleared);
+}
+
+TEST_F(LevelState, PauseResumePauseRequestsASecondAdvertAndReleasesTheFirst) {
+    Start(5);
+    EXPECT_SCRIPT(R"(
+        wait 0.1
+        key escape down
+        key escape up
+        wait 0.5
+        expect open Pause Menu
+        expect closed Gameplay Menu
+        expect timescale 0.00001
+        press Resume
+        wait 0.5
+        expect closed Pause Menu
+        expect open Gameplay Menu
+        expect timescale 1
+        expect volume 1
+        key escape down
+        wait 0.5
+        expect open Pause Menu
+    )");
+    EXPECT_EQ(log.Count("Pause"), 2u);
+    EXPECT_EQ(log.Count("resume"), 1u);
+    EXPECT_EQ(Manager().advertRequests(), 2);
+    EXPECT_EQ(engine::platform::InterstitialAd::liveCount(), 1);
+    EXPECT_EQ(Pref(keys::Pause), 1);
+}
+
+TEST_F(LevelState, AdvertLoadsShowsAndReportsFailuresWithoutStoppingPlay) {
+    Start(5);
+    Frames(1);
+    GameManager::GamePaused = true;
+    Run(1.0);  // the stand-in completes its load in real time, also while frozen
+    EXPECT_TRUE(log.Contains("OnLoadCompleted"));
+    EXPECT_TRUE(log.Contains("OnAdDisplayed"));
+
+    auto s = engine::platform::Platform::settings();
+    s.interstitialFail = "no fill";
+    engine::platform::Platform::SetSettings(s);
+    Start(5);
+    Frames(1);
+    GameManager::GameOver = true;
+    Run(1.0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "OnAdLoadFailed: no fill"));
+    EXPECT_TRUE(Open("Game Over Menu"));
+}
+
+TEST_F(LevelState, MainmenuFromAPauseKeepsTheVolumeAtZeroAndClearsTheFlags) {
+    Start(5);
+    EXPECT_SCRIPT(R"(
+        wait 0.1
+        raise GamePaused
+        wait 0.5
+        expect volume 0
+        press Mainmenu
+    )");
+    // The switch happens at the end of the frame of the press: nothing restored the volume.
+    EXPECT_EQ(engine.scene().buildIndex(), 2);
+    EXPECT_FLOAT_EQ(engine::audio::AudioListener::volume(), 0.0f);
+    EXPECT_FALSE(GameManager::GamePaused || GameManager::LevelCleared || GameManager::GameOver);
+    // In the main menu the volume slider sets it again (sound on: its value).
+    Frames(1);
+    EXPECT_FLOAT_EQ(engine::audio::AudioListener::volume(), 1.0f);
+}
+
+TEST_F(LevelState, NextLoadsTheFollowingSceneAndFromTheLastMissionTheMainMenu) {
+    for (auto [from, to] : {std::pair{25, 26}, std::pair{26, 27}, std::pair{27, 2}}) {
+        Start(from);
+        Frames(1);
+        GameManager::LevelCleared = true;
+        Run(0.5);
+        Script("press Next\nwait 0.1\n");
+        EXPECT_EQ(engine.scene().buildIndex(), to) << "from " << from << "\n" << output;
+    }
+}
+
+TEST_F(LevelState, SceneTwentyFiveHasNoLevelManagerAndSkipsItsUses) {
+    Start(25);
+    Frames(1);
+    EXPECT_EQ(engine.scene().FindIncludingInactive("Level manager"), nullptr);
+    GameManager::GamePaused = true;
+    Run(0.5);
+    EXPECT_TRUE(Open("Pause Menu"));
+    EXPECT_FALSE(log.Contains("disable alpha"));
+    EXPECT_SCRIPT("press Resume\nwait 0.1\nexpect timescale 1\n");
+    EXPECT_FALSE(log.Contains("show alpha"));
+}
+
+TEST_F(LevelState, PanelsTakeInputOnlyInTheOpenState) {
+    Start(5);
+    Frames(1);
+    Menu* pause = engine.scene().FindIncludingInactive("Pause Menu")->GetComponent<Menu>();
+    auto* group = pause->_canvasGroup;
+    ASSERT_NE(group, nullptr);
+    pause->setIsOpen(true);
+    Frames(2);  // opening: not yet interactive
+    EXPECT_FALSE(group->interactable || group->blocksRaycasts);
+    Run(0.5);
+    EXPECT_TRUE(group->interactable && group->blocksRaycasts);
+    pause->setIsOpen(false);
+    Frames(2);
+    EXPECT_FALSE(group->interactable || group->blocksRaycasts);
+}
+
+TEST_F(LevelState, PressingAHiddenOrCoveredButtonDoesNothingAndSaysSo) {
+    Start(5);
+    EXPECT_SCRIPT(R"(
+        wait 0.1
+        press Resume
+        press Next
+        expect no log "resume"
+        expect scene 5
+    )");
+    EXPECT_NE(output.find("press Resume: nothing happens"), std::string::npos) << output;
+    EXPECT_NE(output.find("press Next: nothing happens"), std::string::npos) << output;
+    EXPECT_EQ(Script("press No Such Button\n"), 1);
+}
+
+TEST_F(LevelState, WalkingSceneSweepRaisesLevelClearedTenSecondsLater) {
+    Start(3);
+    Frames(1);
+    engine::SceneObject* rig = engine.scene().Find("MultipurposeCameraRig");
+    ASSERT_NE(rig, nullptr);
+    ASSERT_EQ(rig->SendMessage("rotation_cam"), 1);
+    EXPECT_FALSE(rig->GetComponent<FollowCameraRig>()->enabled());
+    Run(9.9);
+    EXPECT_FALSE(GameManager::LevelCleared);
+    Run(0.2);
+    EXPECT_TRUE(GameManager::LevelCleared);
+}
+
+}  // namespace
+}  // namespace game_shell::testing
