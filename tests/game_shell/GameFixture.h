@@ -73,7 +73,7 @@ protected:
             }
         }
         started_ = true;
-        output += out.str();
+        output = out.str();
         return status;
     }
     // Starts scene `index` directly.
