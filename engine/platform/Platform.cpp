@@ -69,6 +69,9 @@ bool HeadlessPlatform::CaptureScreen(const std::filesystem::path& file, int supe
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // The headless frame is flat: no row filter and light compression keep captures fast.
+    stbi_write_force_png_filter = 0;
+    stbi_write_png_compression_level = 1;
     const bool ok = stbi_write_png(file.string().c_str(), static_cast<int>(w), static_cast<int>(h), 3, rgb.data(),
                                    static_cast<int>(w) * 3) != 0;
     Record({PlatformEvent::Kind::Capture, file.string(), superSize});
