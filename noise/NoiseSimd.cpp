@@ -1,6 +1,7 @@
 #include "noise/NoiseSimd.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "noise/Fbm.h"
@@ -9,6 +10,9 @@
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define TG_NOISE_X86 1
 #include <immintrin.h>
+#endif
+#if defined(__GNUC__) || defined(__clang__)
+#define TG_NOISE_VECTOR 1
 #endif
 
 namespace noise::simd {
@@ -19,6 +23,8 @@ Level Detect() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) return Level::AVX2;
 #endif
+    // The vector level is not chosen by itself: on x86 (SSE2) it is slower than the portable
+    // level, and on other CPUs it has not been measured yet (ForceLevel selects it).
     return Level::Portable;
 }
 }  // namespace
@@ -28,13 +34,24 @@ Level DetectedLevel() {
     return detected;
 }
 
+namespace {
+// The best level this build and CPU can run (the vector level needs only the compiler).
+Level BestAvailable() {
+    const Level d = DetectedLevel();
+#if TG_NOISE_VECTOR
+    if (d < Level::Vector) return Level::Vector;
+#endif
+    return d;
+}
+}  // namespace
+
 namespace detail {
 std::atomic<std::int32_t> activeLevel{static_cast<std::int32_t>(DetectedLevel())};
 }  // namespace detail
 
 void ForceLevel(Level level) {
     const auto wanted = static_cast<std::int32_t>(level);
-    const auto best = static_cast<std::int32_t>(DetectedLevel());
+    const auto best = static_cast<std::int32_t>(BestAvailable());
     detail::activeLevel.store(wanted < best ? wanted : best, std::memory_order_relaxed);
 }
 void ResetLevel() { detail::activeLevel.store(static_cast<std::int32_t>(DetectedLevel()), std::memory_order_relaxed); }
@@ -42,6 +59,7 @@ void ResetLevel() { detail::activeLevel.store(static_cast<std::int32_t>(Detected
 const char* LevelName(Level level) {
     switch (level) {
         case Level::Portable: return "portable";
+        case Level::Vector: return "vector";
         case Level::AVX2: return "AVX2";
     }
     return "?";
@@ -318,9 +336,126 @@ double NoiseOneAvx2(double x, double y, double z) { return PerlinNoise::Noise(x,
 float FbmOneAvx2(const Fbm& fbm, float x, float y, float z) { return fbm.GetValue(x, y, z); }
 #endif
 
+#if TG_NOISE_VECTOR
+// The vector level: the compiler's own 2-lane double vectors, lowered to SSE2 or NEON. The same
+// double operations per lane, in the same order, as the one-point path.
+namespace {
+
+typedef double V2d __attribute__((vector_size(16)));
+typedef std::int64_t V2i __attribute__((vector_size(16)));
+typedef std::uint64_t V2u __attribute__((vector_size(16)));
+
+template <class To, class From>
+inline To Bits(From v) {
+    static_assert(sizeof(To) == sizeof(From));
+    To t;
+    __builtin_memcpy(&t, &v, sizeof t);
+    return t;
+}
+
+// FastFloor per lane as a sign-extended int32 in an int64 lane: truncation, INT32_MIN when out
+// of range or NaN, minus 1 unless v > 0, wrapping at 32 bits.
+inline V2i FloorV(V2d v) {
+    const V2i inRange = (v > -2147483649.0) & (v < 2147483648.0);
+    const V2d safe = inRange ? v : V2d{0.0, 0.0};
+    V2i t = __builtin_convertvector(safe, V2i);
+    t = inRange ? t : V2i{INT32_MIN, INT32_MIN};
+    t = t + ~(v > 0.0);  // minus 1 unless v > 0
+    return Bits<V2i>(Bits<V2u>(t) << 32) >> 32;
+}
+
+inline V2d FadeV(V2d t) { return t * t * t * ((t * 6.0 - 15.0) * t + 10.0); }
+
+inline V2d LerpV(V2d t, V2d a, V2d b) { return (b - a) * t + a; }
+
+inline V2d GradientV(V2i h, V2d x, V2d y, V2d z) {
+    const V2d g1 = (h & 8) != 0 ? y : x;
+    const V2d g2 = (h & 12) == 0 ? y : ((h & 13) == 12 ? x : z);
+    const V2u s1 = Bits<V2u>(h & 1) << 63;
+    const V2u s2 = Bits<V2u>(h & 2) << 62;
+    return Bits<V2d>(Bits<V2u>(g1) ^ s1) + Bits<V2d>(Bits<V2u>(g2) ^ s2);
+}
+
+inline V2d NoiseV(V2d x, V2d y, V2d z) {
+    const V2i x0 = FloorV(x), y0 = FloorV(y), z0 = FloorV(z);
+    const V2d fx = x - __builtin_convertvector(x0, V2d);
+    const V2d fy = y - __builtin_convertvector(y0, V2d);
+    const V2d fz = z - __builtin_convertvector(z0, V2d);
+    // The 8 corner hashes of each lane, in scalar registers.
+    struct Hashes {
+        std::int64_t c[8];  // corners 000, 100, 010, 110, 001, 101, 011, 111
+    };
+    const auto lookup = [](std::int64_t x0, std::int64_t y0, std::int64_t z0) {
+        const std::int32_t* p = PerlinNoise::permutation;
+        const auto Xi = static_cast<std::int32_t>(x0 & 255);
+        const auto Yi = static_cast<std::int32_t>(y0 & 255);
+        const auto Zi = static_cast<std::int32_t>(z0 & 255);
+        const std::int32_t A = p[Xi] + Yi, AA = p[A] + Zi, AB = p[A + 1] + Zi;
+        const std::int32_t B = p[Xi + 1] + Yi, BA = p[B] + Zi, BB = p[B + 1] + Zi;
+        return Hashes{{p[AA], p[BA], p[AB], p[BB], p[AA + 1], p[BA + 1], p[AB + 1], p[BB + 1]}};
+    };
+    const Hashes a = lookup(x0[0], y0[0], z0[0]);
+    const Hashes b = lookup(x0[1], y0[1], z0[1]);
+    V2i h[8];
+    for (int c = 0; c < 8; ++c) h[c] = V2i{a.c[c], b.c[c]};
+    const V2d u = FadeV(fx), v = FadeV(fy), w = FadeV(fz);
+    const V2d fx1 = fx - 1.0, fy1 = fy - 1.0, fz1 = fz - 1.0;
+    return LerpV(w,
+                 LerpV(v, LerpV(u, GradientV(h[0], fx, fy, fz), GradientV(h[1], fx1, fy, fz)),
+                       LerpV(u, GradientV(h[2], fx, fy1, fz), GradientV(h[3], fx1, fy1, fz))),
+                 LerpV(v, LerpV(u, GradientV(h[4], fx, fy, fz1), GradientV(h[5], fx1, fy, fz1)),
+                       LerpV(u, GradientV(h[6], fx, fy1, fz1), GradientV(h[7], fx1, fy1, fz1))));
+}
+
+std::size_t NoiseBatchVector(const double* x, const double* y, const double* z, double* out, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const V2d r = NoiseV(V2d{x[i], x[i + 1]}, V2d{y[i], y[i + 1]}, V2d{z[i], z[i + 1]});
+        out[i] = r[0];
+        out[i + 1] = r[1];
+    }
+    return i;
+}
+
+std::size_t FbmBatchVector(const Fbm& fbm, const float* x, const float* y, const float* z, float* out,
+                           std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const float px0 = x[i] + fbm.seed, py0 = y[i] + fbm.seed, pz0 = z[i] + fbm.seed;
+        const float px1 = x[i + 1] + fbm.seed, py1 = y[i + 1] + fbm.seed, pz1 = z[i + 1] + fbm.seed;
+        float sum0 = 0.0f, sum1 = 0.0f;
+        float f = fbm.frequency;
+        float amplitude = 1.0f;
+        for (std::int32_t o = 0; o < fbm.octaves; ++o) {
+            const V2d r = NoiseV(V2d{f * px0, f * px1}, V2d{f * py0, f * py1}, V2d{f * pz0, f * pz1});
+            sum0 += amplitude * static_cast<float>(r[0]);
+            sum1 += amplitude * static_cast<float>(r[1]);
+            f = f * fbm.lacunarity;
+            amplitude = amplitude * fbm.gain;
+        }
+        if (fbm.ridged) {
+            sum0 = std::fabs(sum0) * -2.0f + 1.0f;
+            sum1 = std::fabs(sum1) * -2.0f + 1.0f;
+        }
+        if (fbm.billow) {
+            sum0 = std::fabs(sum0) + std::fabs(sum0);
+            sum1 = std::fabs(sum1) + std::fabs(sum1);
+        }
+        out[i] = sum0;
+        out[i + 1] = sum1;
+    }
+    return i;
+}
+
+}  // namespace
+#endif  // TG_NOISE_VECTOR
+
 std::size_t NoiseBatch(const double* x, const double* y, const double* z, double* out, std::size_t n) {
 #if TG_NOISE_X86
     if (ActiveLevel() == Level::AVX2) return NoiseBatchAvx2(x, y, z, out, n);
+#endif
+#if TG_NOISE_VECTOR
+    if (ActiveLevel() == Level::Vector) return NoiseBatchVector(x, y, z, out, n);
 #endif
     (void)x, (void)y, (void)z, (void)out, (void)n;
     return 0;
@@ -329,6 +464,9 @@ std::size_t NoiseBatch(const double* x, const double* y, const double* z, double
 std::size_t FbmBatch(const Fbm& fbm, const float* x, const float* y, const float* z, float* out, std::size_t n) {
 #if TG_NOISE_X86
     if (ActiveLevel() == Level::AVX2) return FbmBatchAvx2(fbm, x, y, z, out, n);
+#endif
+#if TG_NOISE_VECTOR
+    if (ActiveLevel() == Level::Vector) return FbmBatchVector(fbm, x, y, z, out, n);
 #endif
     (void)fbm, (void)x, (void)y, (void)z, (void)out, (void)n;
     return 0;

@@ -16,7 +16,9 @@ namespace noise::simd {
 
 enum class Level : std::int32_t {
     Portable = 0,  // scalar loop over the one-point path
-    AVX2 = 1,      // x86-64 AVX2: 4 points per 4-lane double vector, in blocks of 64 points
+    Vector = 1,    // compiler vector types, 2 doubles per vector (NEON on ARM64, SSE2 on x86-64);
+                   // only when forced: slower than the portable level on x86, unmeasured elsewhere
+    AVX2 = 2,      // x86-64 AVX2: 4 points per 4-lane double vector, in blocks of 64 points
 };
 
 namespace detail {
@@ -26,9 +28,9 @@ extern std::atomic<std::int32_t> activeLevel;
 
 // The level the SIMD paths use: the best the CPU supports, unless forced.
 inline Level ActiveLevel() { return static_cast<Level>(detail::activeLevel.load(std::memory_order_relaxed)); }
-// The best level this CPU supports.
+// The level chosen for this CPU: AVX2 when the CPU has it, else the portable level.
 Level DetectedLevel();
-// Forces a level (clamped to what the CPU supports), for tests and benchmarks. Every level gives
+// Forces a level (clamped to what the CPU and the build support), for tests and benchmarks. Every level gives
 // the same values, so switching while other threads evaluate changes only their speed.
 void ForceLevel(Level level);
 // Back to the detected level.

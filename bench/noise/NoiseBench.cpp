@@ -121,13 +121,16 @@ void BM_Fbm4_Batch(benchmark::State& state) {
     Finish(state);
 }
 
-// The same paths without SIMD (the portable level), for comparison.
-template <void (*Bench)(benchmark::State&)>
-void Portable(benchmark::State& state) {
-    noise::simd::ForceLevel(noise::simd::Level::Portable);
+// The same paths at the lower levels (the compiler-vector level and the scalar portable level),
+// for comparison.
+template <void (*Bench)(benchmark::State&), noise::simd::Level level>
+void AtLevel(benchmark::State& state) {
+    noise::simd::ForceLevel(level);
     Bench(state);
     noise::simd::ResetLevel();
 }
+constexpr auto kPortable = noise::simd::Level::Portable;
+constexpr auto kVector = noise::simd::Level::Vector;
 
 BENCHMARK(BM_GradientNoise_Peer);
 BENCHMARK(BM_PerlinNoise_OnePoint);
@@ -135,10 +138,12 @@ BENCHMARK(BM_PerlinNoise_Batch);
 BENCHMARK(BM_Fbm4_Peer);
 BENCHMARK(BM_Fbm4_OnePoint);
 BENCHMARK(BM_Fbm4_Batch);
-BENCHMARK(Portable<BM_PerlinNoise_OnePoint>)->Name("BM_PerlinNoise_OnePoint_Portable");
-BENCHMARK(Portable<BM_PerlinNoise_Batch>)->Name("BM_PerlinNoise_Batch_Portable");
-BENCHMARK(Portable<BM_Fbm4_OnePoint>)->Name("BM_Fbm4_OnePoint_Portable");
-BENCHMARK(Portable<BM_Fbm4_Batch>)->Name("BM_Fbm4_Batch_Portable");
+BENCHMARK(AtLevel<BM_PerlinNoise_Batch, kVector>)->Name("BM_PerlinNoise_Batch_Vector");
+BENCHMARK(AtLevel<BM_Fbm4_Batch, kVector>)->Name("BM_Fbm4_Batch_Vector");
+BENCHMARK(AtLevel<BM_PerlinNoise_OnePoint, kPortable>)->Name("BM_PerlinNoise_OnePoint_Portable");
+BENCHMARK(AtLevel<BM_PerlinNoise_Batch, kPortable>)->Name("BM_PerlinNoise_Batch_Portable");
+BENCHMARK(AtLevel<BM_Fbm4_OnePoint, kPortable>)->Name("BM_Fbm4_OnePoint_Portable");
+BENCHMARK(AtLevel<BM_Fbm4_Batch, kPortable>)->Name("BM_Fbm4_Batch_Portable");
 
 // Console output plus, at the end, points per second, ns per point and the ratios to the peer.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -172,6 +177,8 @@ public:
         row("BM_Fbm4_Peer", "BM_Fbm4_Peer");
         row("BM_Fbm4_OnePoint", "BM_Fbm4_Peer");
         row("BM_Fbm4_Batch", "BM_Fbm4_Peer");
+        row("BM_PerlinNoise_Batch_Vector", "BM_GradientNoise_Peer");
+        row("BM_Fbm4_Batch_Vector", "BM_Fbm4_Peer");
         row("BM_PerlinNoise_OnePoint_Portable", "BM_GradientNoise_Peer");
         row("BM_PerlinNoise_Batch_Portable", "BM_GradientNoise_Peer");
         row("BM_Fbm4_OnePoint_Portable", "BM_Fbm4_Peer");

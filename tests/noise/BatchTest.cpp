@@ -25,9 +25,8 @@ template <class T>
 class BatchTest : public ::testing::TestWithParam<Level> {
 protected:
     void SetUp() override {
-        if (GetParam() > noise::simd::DetectedLevel()) GTEST_SKIP() << "CPU lacks this SIMD level";
         noise::simd::ForceLevel(GetParam());
-        ASSERT_EQ(noise::simd::ActiveLevel(), GetParam());
+        if (noise::simd::ActiveLevel() != GetParam()) GTEST_SKIP() << "CPU or build lacks this SIMD level";
     }
     void TearDown() override { noise::simd::ResetLevel(); }
 };
@@ -94,7 +93,7 @@ TEST_P(BatchTest, AnyLengthAndOffsetIsCovered) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BatchTest, ::testing::Values(Level::Portable, Level::AVX2),
+INSTANTIATE_TEST_SUITE_P(Levels, BatchTest, ::testing::Values(Level::Portable, Level::Vector, Level::AVX2),
                          [](const auto& info) { return std::string(noise::simd::LevelName(info.param)); });
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(PerlinNoise, FadeAndLerp) {
 
 // Both one-point paths (portable and, where the CPU has it, the vector one).
 TEST(PerlinNoise, EqualsADirectTranscriptionBitForBit) {
-    for (auto level : {noise::simd::Level::Portable, noise::simd::Level::AVX2}) {
+    for (auto level : {noise::simd::Level::Portable, noise::simd::Level::Vector, noise::simd::Level::AVX2}) {
         noise::simd::ForceLevel(level);
         noise_test::Random r(42);
         for (int i = 0; i < 20000; ++i) {

@@ -69,7 +69,7 @@ TEST(PinnedValues, EveryModuleKindAtFixedPoints) {
     std::map<std::string, noise::ModulePtr> modules;
     for (const auto& c : noise_test::AllModuleCases()) modules[c.name] = c.module;
     EXPECT_EQ(modules.size(), std::size(kPinned));
-    for (auto level : {noise::simd::Level::Portable, noise::simd::Level::AVX2}) {
+    for (auto level : {noise::simd::Level::Portable, noise::simd::Level::Vector, noise::simd::Level::AVX2}) {
         noise::simd::ForceLevel(level);
         for (const auto& pin : kPinned) {
             ASSERT_TRUE(modules.count(pin.name)) << pin.name;
@@ -91,7 +91,7 @@ TEST(PinnedValues, EveryModuleKindAtFixedPoints) {
 }
 
 TEST(PinnedValues, GradientNoiseAtFixedPoints) {
-    for (auto level : {noise::simd::Level::Portable, noise::simd::Level::AVX2}) {
+    for (auto level : {noise::simd::Level::Portable, noise::simd::Level::Vector, noise::simd::Level::AVX2}) {
         noise::simd::ForceLevel(level);
         for (const auto& pin : kPinnedNoise) {
             EXPECT_EQ(Bits(noise::PerlinNoise::Noise(pin.x, pin.y, pin.z)), pin.bits) << pin.x << " " << pin.y << " " << pin.z;

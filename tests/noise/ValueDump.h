@@ -13,8 +13,7 @@
 
 namespace noise_test {
 
-inline std::string DumpValues() {
-    std::string text;
+inline void DumpLevel(std::string& text) {
     char line[128];
     const Points p = SamplePoints(600);
     const std::size_t n = p.size();
@@ -40,7 +39,22 @@ inline std::string DumpValues() {
             text += line;
         }
     }
+}
+
+// One dump per SIMD level the CPU has (each line: one-point and batch bits).
+inline std::string DumpValues() {
+    std::string text;
+    char line[128];
+    for (auto level : {noise::simd::Level::Portable, noise::simd::Level::Vector, noise::simd::Level::AVX2}) {
+        noise::simd::ForceLevel(level);
+        if (noise::simd::ActiveLevel() != level) continue;
+        std::snprintf(line, sizeof line, "level %s -\n", noise::simd::LevelName(level));
+        text += line;
+        DumpLevel(text);
+    }
+    noise::simd::ResetLevel();
     return text;
 }
+
 
 }  // namespace noise_test
