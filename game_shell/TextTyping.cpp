@@ -1,5 +1,7 @@
 #include "game_shell/TextTyping.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -61,6 +63,11 @@ void TextTyping::StopTyping() {
 engine::Sequence TextTyping::PlayText() {
     const std::string text = story;  // the story as it was when typing started
     const int index = scene().buildIndex();
+    const engine::Time& time = engine::Engine::Current().time();
+    // Character i is due i x 0.15 s after the start: each wait runs to that deadline, so the
+    // frame rounding of one wait does not add up over the text.
+    const double start = time.gameTime();
+    int step = 0;
     for (char ch : text) {
         PlayTyping();
         ++string_count;
@@ -79,7 +86,9 @@ engine::Sequence TextTyping::PlayText() {
             if (index == kSceneWithoutLevelManager) CallLater("completed", kCompletedDelay);
         }
         if (engine::ui::Text* t = txt.get()) t->SetText(t->text() + ch);
-        co_await engine::WaitSeconds{kCharacterSeconds};
+        ++step;
+        const double due = start + step * static_cast<double>(kCharacterSeconds);
+        co_await engine::WaitSeconds{static_cast<float>(std::max(0.0, due - time.gameTime()))};
     }
 }
 
