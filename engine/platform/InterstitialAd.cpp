@@ -9,8 +9,11 @@
 
 namespace engine::platform {
 namespace {
-int g_live = 0;
+std::vector<InterstitialAd*>& Live() {
+    static std::vector<InterstitialAd*> v;
+    return v;
 }
+}  // namespace
 
 InterstitialAdDriver::~InterstitialAdDriver() {
     if (ad_) ad_->DropDriver();
@@ -27,10 +30,10 @@ void InterstitialAdDriver::OnFrame() {
     ad->Tick(e.time().realTime());
 }
 
-InterstitialAd::InterstitialAd(int slot) : slot_(slot) { ++g_live; }
+InterstitialAd::InterstitialAd(int slot) : slot_(slot) { Live().push_back(this); }
 
 InterstitialAd::~InterstitialAd() {
-    --g_live;
+    std::erase(Live(), this);
     if (driver_) {
         driver_->ad_ = nullptr;
         driver_ = nullptr;
@@ -39,7 +42,14 @@ InterstitialAd::~InterstitialAd() {
     if (state_ == State::Showing) Platform::headless().Record({PlatformEvent::Kind::AdClosed, placeholderText(), slot_});
 }
 
-int InterstitialAd::liveCount() { return g_live; }
+int InterstitialAd::liveCount() { return static_cast<int>(Live().size()); }
+
+std::vector<const InterstitialAd*> InterstitialAd::Showing() {
+    std::vector<const InterstitialAd*> out;
+    for (const InterstitialAd* a : Live())
+        if (a->isShowing()) out.push_back(a);
+    return out;
+}
 
 void InterstitialAd::DropDriver() {
     driver_ = nullptr;

@@ -6,7 +6,10 @@
 //   ... OnLoadCompleted (or OnAdLoadFailed(message)) after GameSettings::interstitialLoadSeconds
 //   of REAL time, so a frozen game still gets its advert;  ad.IsLoaded();  ad.Show();
 //   ... OnAdDisplayed; the placeholder covers the screen until its close control is pressed
-//   (a tap in closeRect(), or Close()) -> OnAdDismissed; Click() -> OnAdClicked.
+//   (a tap in closeRect(), or Close()) -> OnAdVideoCompleted, OnAdDismissed; Click() -> OnAdClicked.
+// The placeholder is recorded by the headless platform (AdShown / AdClosed) and drawn by the
+// GUI pass (ImmediateGui) as a full-screen box with a "Close" button; it does not take the
+// game's UI taps away (only its close control reacts).
 //
 // Events: OnLoadCompleted, OnAdLoadFailed(message), OnAdDisplayed, OnAdDismissed,
 // OnAdVideoCompleted, OnAdClicked. Handlers run on the main thread during the frame.
@@ -17,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/math/Rect.h"
@@ -64,6 +68,9 @@ public:
 
     // Count of adverts alive right now (leak check in tests).
     static int liveCount();
+    // The adverts showing right now, in the order they were shown (the GUI pass draws their
+    // placeholders on top of everything).
+    static std::vector<const InterstitialAd*> Showing();
 
 private:
     friend class InterstitialAdDriver;

@@ -1,9 +1,11 @@
 #include "engine/ui/ImmediateGui.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/InterstitialAd.h"
 #include "engine/platform/Platform.h"
 
 namespace engine::ui {
@@ -84,7 +86,29 @@ void ImmediateGui::OnGuiBegin() {
     if (backend_ != &recorder_) recorder_.BeginPass(w, h, pass_);
 }
 
+void ImmediateGui::AddAdvertPlaceholders() {
+    const float w = static_cast<float>(platform::Platform::ScreenWidth());
+    const float h = static_cast<float>(platform::Platform::ScreenHeight());
+    for (const platform::InterstitialAd* ad : platform::InterstitialAd::Showing()) {
+        GuiDraw box;
+        box.kind = GuiDraw::Kind::Box;
+        box.rect = Rect(0, 0, w, h);
+        box.text = ad->placeholderText();
+        box.color = Color::White();
+        box.depth = std::numeric_limits<int>::min();
+        box.alignment = TextAnchor::MiddleCenter;
+        Add(box);
+        const Rect c = ad->closeRect();  // bottom-left origin; the GUI counts y from the top
+        GuiDraw close = box;
+        close.kind = GuiDraw::Kind::Button;
+        close.rect = Rect(c.x, h - c.yMax(), c.width, c.height);
+        close.text = "Close";
+        Add(close);
+    }
+}
+
 void ImmediateGui::OnGuiEnd() {
+    AddAdvertPlaceholders();
     inPass_ = false;
     // Back to front: higher depth first; equal depths keep call order.
     std::stable_sort(pending_.begin(), pending_.end(), [](const GuiDraw& a, const GuiDraw& b) { return a.depth > b.depth; });
