@@ -183,10 +183,18 @@ void Planet::UpdateLevelOfDetail() {
     const float now = engine::Engine::Current().time().time();
     if (now > lastUpdateTime + lodUpdateInterval) {
         lastUpdateTime = now;
-        // UpdateLOD may destroy patches; walk a copy of the roots.
-        const std::vector<engine::Handle<Surface>> roots = surfaces;
-        for (const auto& h : roots)
-            if (Surface* s = h.get()) s->UpdateLOD();
+        // The sweep raises no events and never touches `surfaces` (merges destroy children
+        // only), so the roots are walked in place. Patches do not move the target or the
+        // planet, so their world positions are taken once for the sweep.
+        engine::SceneObject* target = lodTarget.get();
+        sweep_.hasTarget = target != nullptr;
+        if (target) sweep_.target = target->transform().position();
+        sweep_.planet = transform().position();
+        sweep_.planetMatrix = transform().localToWorld();
+        sweep_.active = true;
+        for (std::size_t i = 0; i < surfaces.size(); ++i)
+            if (Surface* s = surfaces[i].get()) s->UpdateLOD();
+        sweep_.active = false;
     }
     PurgeDestroyed();
 
@@ -205,6 +213,22 @@ void Planet::UpdateLevelOfDetail() {
         // Removed by identity: a synchronous build may have run listeners that touched the queue.
         RemoveFirst(subdivisionQueue, watch.get() ? next : nullptr);
     }
+}
+
+bool Planet::SweepTargetPosition(Vec3& out) const {
+    if (sweep_.active) {
+        out = sweep_.target;
+        return sweep_.hasTarget;
+    }
+    engine::SceneObject* target = lodTarget.get();
+    if (!target) return false;
+    out = target->transform().position();
+    return true;
+}
+
+bool Planet::SweepPlanetPosition(Vec3& out) const {
+    out = sweep_.active ? sweep_.planet : transform().position();
+    return true;
 }
 
 void Planet::PurgeDestroyed() {

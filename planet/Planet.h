@@ -167,6 +167,12 @@ public:
     // What a geometry job needs, copied now. Main thread.
     PlanetShape Shape();
 
+    // World positions of the target and of the planet for the distance sweep: fixed for the
+    // duration of a sweep, read fresh otherwise. False when there is no target.
+    bool SweepTargetPosition(engine::Vec3& out) const;
+    bool SweepPlanetPosition(engine::Vec3& out) const;
+    engine::Mat4 SweepPlanetMatrix() const { return sweep_.active ? sweep_.planetMatrix : transform().localToWorld(); }
+
     // Queue views (tests, overlay, tools).
     std::vector<Surface*> SubdivisionQueue() const;
     std::vector<Surface*> GenerationQueue() const;
@@ -187,6 +193,14 @@ private:
                             std::int32_t sx, std::int32_t sy);
     // The scene object of the main camera, the default level-of-detail target.
     engine::SceneObject* MainCameraObject() const;
+    struct Sweep {
+        bool active = false;
+        bool hasTarget = false;
+        engine::Vec3 target{0.0f};
+        engine::Vec3 planet{0.0f};
+        engine::Mat4 planetMatrix{1.0f};
+    };
+    Sweep sweep_;
     // Drops destroyed patches from both queues.
     void PurgeDestroyed();
     void Add(SurfacePosition sp, const engine::Vec2& brushCenter, const engine::Vec2& position,

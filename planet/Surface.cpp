@@ -58,7 +58,25 @@ Surface::Surface() : life_(std::make_shared<bool>(true)) {}
 
 Surface::~Surface() { *life_ = false; }
 
-engine::Renderer* Surface::renderer() const { return object().GetComponent<engine::Renderer>(); }
+engine::Renderer* Surface::renderer() const {
+    if (engine::Renderer* r = renderer_.get()) return r;
+    return object().GetComponent<engine::Renderer>();
+}
+
+engine::Mat4 Surface::LocalToWorld() const {
+    // Patch objects sit at the identity below their parent once their mesh is applied, so the
+    // chain up to the planet usually adds nothing to the planet's own matrix.
+    Planet* p = planet.get();
+    const engine::Transform* planetTransform = p ? &p->transform() : nullptr;
+    engine::Mat4 chain(1.0f);
+    for (const engine::Transform* t = &transform(); t != planetTransform; t = t->parent()) {
+        if (!t) return transform().localToWorld();  // not below its planet
+        if (t->localPosition() != Vec3(0.0f) || t->localRotation() != engine::Quat(1, 0, 0, 0) ||
+            t->localScale() != Vec3(1.0f))
+            chain = t->localMatrix() * chain;
+    }
+    return p->SweepPlanetMatrix() * chain;
+}
 
 SurfaceFrame Surface::Frame() const {
     SurfaceFrame f;
@@ -126,6 +144,7 @@ void Surface::Initialize(std::int32_t level, const Vec3& start, const Vec3& end,
         mesh = std::make_shared<engine::Mesh>();
         holder.mesh = mesh;
         auto& r = object().AddComponent<engine::Renderer>();
+        renderer_ = &r;
         r.castShadows = true;
         r.receiveShadows = true;
         r.SetEnabled(true);
@@ -217,12 +236,13 @@ void Surface::ApplyMesh(SurfaceGeometry& g, std::uint64_t generation) {
 float Surface::GetClosestDistance() {
     Planet* p = planet.get();
     float best = std::numeric_limits<float>::infinity();
-    engine::SceneObject* target = p ? p->lodTarget.get() : nullptr;
-    if (!target) return best;
-    const Vec3 targetPos = target->transform().position();
+    if (!p) return best;
+    Vec3 targetPos;
+    if (!p->SweepTargetPosition(targetPos)) return best;
+    const engine::Mat4 toWorld = LocalToWorld();
     const Vec3* probes[5] = {&topLeftCorner, &topRightCorner, &middlePoint, &bottomLeftCorner, &bottomRightCorner};
     for (const Vec3* probe : probes) {
-        const Vec3 world = transform().TransformPoint(*probe);
+        const Vec3 world(toWorld * engine::Vec4(*probe, 1.0f));
         const float d = glm::length(world - targetPos);
         if (d < best) {
             best = d;
@@ -251,11 +271,9 @@ void Surface::UpdateLOD() {
         return;
     }
     if (p->useAngleCulling) {
-        engine::SceneObject* target = p->lodTarget.get();
-        if (target) {
-            const Vec3 planetPos = p->transform().position();
-            angle = AngleBetween(engine::SafeNormalize(planetPos - target->transform().position()),
-                                 engine::SafeNormalize(planetPos - closestCorner));
+        Vec3 targetPos, planetPos;
+        if (p->SweepTargetPosition(targetPos) && p->SweepPlanetPosition(planetPos)) {
+            angle = AngleBetween(engine::SafeNormalize(planetPos - targetPos), engine::SafeNormalize(planetPos - closestCorner));
             if (auto* r = renderer()) r->SetEnabled(angle <= p->rendererCullingAngle);
         }
     }

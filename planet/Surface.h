@@ -97,6 +97,8 @@ private:
     struct Build;
 
     float GetClosestDistance();
+    // The patch's local-to-world matrix.
+    engine::Mat4 LocalToWorld() const;
     void CalculateGeometry(std::int32_t detail, SurfaceGeometry& out) const;
     void SubsurfaceGenerationComplete(Surface& s);
     void ApplyMesh(SurfaceGeometry& geometry, std::uint64_t generation);
@@ -107,6 +109,7 @@ private:
     // Main-thread liveness flag that pool jobs carry back to the apply step (a Handle's count is
     // not atomic, so jobs cannot hold one).
     std::shared_ptr<bool> life_;
+    engine::Handle<engine::Renderer> renderer_;
 };
 
 }  // namespace planet

@@ -177,6 +177,13 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
     beginRow(-1);
     for (int c = 0; c < d; ++c) above[static_cast<std::size_t>(c)] = outsidePoint(static_cast<std::size_t>(c), c);
 
+    // Texture u of each column (the same in every row).
+    std::vector<float> us(static_cast<std::size_t>(d));
+    for (int c = 0; c < d; ++c)
+        us[static_cast<std::size_t>(c)] = frame.uvStartX + frame.uvResolution * static_cast<float>(c + 1) / fd;
+    // One row's unnormalised normals, structure of arrays, so the normalisation vectorises.
+    std::vector<float> nx(static_cast<std::size_t>(d)), ny(static_cast<std::size_t>(d)), nz(static_cast<std::size_t>(d));
+
     for (int r = 0; r < d; ++r) {
         loadBatch(r, -1, d + 1);  // entry 0 is column -1
         beginRow(r);
@@ -191,9 +198,8 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
             Vec3 p = sphere[k];
             p = p + (p * (h + m)) * hv;
             colors[i] = Color(h + m, std::fabs(p.y), 0.0f, 1.0f);
-            const Vec3 vert = p * radius;
-            vertices[i] = vert;
-            uvs[i] = Vec2(frame.uvStartX + frame.uvResolution * static_cast<float>(c + 1) / fd, v);
+            vertices[i] = p * radius;
+            uvs[i] = Vec2(us[static_cast<std::size_t>(c)], v);
             if (r < d - 1 && c < d - 1) {
                 const auto a = static_cast<std::int32_t>(i);
                 const std::int32_t b = a + 1, n = a + d, e = a + d + 1;
@@ -205,10 +211,27 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
                 index[5] = b;
                 index += 6;
             }
+        }
+        // Normals: cross(vertex - P, vertex - Q), P the vertex above (row r - 1), Q the one to the
+        // left (column c - 1), beyond the patch on its first row and column.
+        for (int c = 0; c < d; ++c) {
+            const std::size_t i = rowStart + static_cast<std::size_t>(c);
+            const Vec3 vert = vertices[i];
             const Vec3 P = r == 0 ? above[static_cast<std::size_t>(c)] : vertices[i - static_cast<std::size_t>(d)];
             const Vec3 Q = c == 0 ? left : vertices[i - 1];
-            normals[i] = glm::normalize(glm::cross(vert - P, vert - Q));
+            const Vec3 n = glm::cross(vert - P, vert - Q);
+            const auto ci = static_cast<std::size_t>(c);
+            nx[ci] = n.x;
+            ny[ci] = n.y;
+            nz[ci] = n.z;
         }
+        for (std::size_t c = 0; c < static_cast<std::size_t>(d); ++c) {
+            const float inv = 1.0f / std::sqrt(nx[c] * nx[c] + ny[c] * ny[c] + nz[c] * nz[c]);
+            nx[c] *= inv;
+            ny[c] *= inv;
+            nz[c] *= inv;
+        }
+        for (std::size_t c = 0; c < static_cast<std::size_t>(d); ++c) normals[rowStart + c] = Vec3(nx[c], ny[c], nz[c]);
     }
 
     // Skirts.

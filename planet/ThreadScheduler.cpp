@@ -1,9 +1,7 @@
 #include "planet/ThreadScheduler.h"
 
-#include <chrono>
 #include <exception>
 #include <string>
-#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -42,7 +40,8 @@ void ThreadScheduler::RunOnThread(Action action) {
         RunAction(action);
         return;
     }
-    while (numThreads.load() >= cap) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Wait for a free slot: a wait on the counter itself, woken by each finishing job.
+    for (std::int32_t n = numThreads.load(); n >= cap; n = numThreads.load()) numThreads.wait(n);
     numThreads.fetch_add(1);
     ThreadPool& pool = ThreadPool::Shared();
     pool.EnsureWorkers(static_cast<std::size_t>(cap));
@@ -57,6 +56,7 @@ void ThreadScheduler::RunAction(Action& action) {
     }
     action = nullptr;  // release what the job holds before the slot counts as free
     numThreads.fetch_sub(1);
+    numThreads.notify_all();
 }
 
 void ThreadScheduler::RunOnMainThread(Action action) {

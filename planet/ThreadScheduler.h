@@ -3,8 +3,8 @@
 // in one batch per frame. A component on a scene object named "ThreadScheduler", made on first
 // use in play mode (or placed in a scene); its OnFrame is the per-frame pass.
 //
-//   RunOnThread(job)      main thread: hands a job to the pool, first waiting (1 ms polls)
-//                         while totalThreads pool jobs are unfinished
+//   RunOnThread(job)      main thread: hands a job to the pool, first waiting (blocked on the
+//                         job counter, woken as jobs finish) while totalThreads are unfinished
 //   RunOnMainThread(job)  any thread: posts a job for the next per-frame pass
 //   Instance()            main thread: the live scheduler (made on demand), or nullptr
 //

@@ -238,6 +238,7 @@ void BM_LodSweep10k(benchmark::State& state) {
     planet.meshResolution = 2;
     planet.SetUseLod(true);
     planet.lodDistances = {1.0f};  // nothing near enough to split
+    planet.lodUpdateInterval = -1.0f;  // sweep on every call
     auto& viewer = engine.scene().CreateObject("Viewer");
     viewer.transform().SetPosition(Vec3(0, 40, 0));
     planet.lodTarget = &viewer;
@@ -273,6 +274,20 @@ void BM_MemoryPerPatch(benchmark::State& state) {
     state.counters["mesh_array_bytes"] = arrays;
 }
 BENCHMARK(BM_MemoryPerPatch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same as BM_CalculateGeometry with the allocator told to keep freed memory (no trimming,
+// no per-allocation mappings), as a heap full of live meshes behaves: what remains is the
+// computation and the first writes, without the page faults of memory fresh from the kernel.
+// Registered last: the setting is process-wide.
+void BM_CalculateGeometryWarmHeap(benchmark::State& state) {
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    BM_CalculateGeometry(state);
+}
+BENCHMARK(BM_CalculateGeometryWarmHeap)->Unit(benchmark::kMicrosecond);
+
+void BM_BareTerrainBatchWarmHeap(benchmark::State& state) { BM_BareTerrainBatch(state); }
+BENCHMARK(BM_BareTerrainBatchWarmHeap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
