@@ -1,5 +1,5 @@
 #pragma once
-// PerlinNoise: improved gradient noise (improved algorithm) in double
+// PerlinNoise: three-dimensional gradient noise in double
 // precision over a fixed 512-entry permutation table, with the truncating FastFloor.
 // Static and stateless; the tables are constant data, complete before any call. Thread-safe.
 
