@@ -1,7 +1,9 @@
 #include "engine/animation/AnimationClip.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine::animation {
@@ -67,6 +69,41 @@ AnimationClip& AnimationClip::AddFloat(std::string target, std::string property,
     t.floats = std::move(keys);
     tracks_.push_back(std::move(t));
     return *this;
+}
+
+AnimationClip& AnimationClip::AddEvent(float time, std::string operation) {
+    ClipEvent e{time < 0.0f ? 0.0f : (time > length_ ? length_ : time), std::move(operation)};
+    auto at = std::upper_bound(events_.begin(), events_.end(), e.time, [](float t, const ClipEvent& x) { return t < x.time; });
+    events_.insert(at, std::move(e));
+    return *this;
+}
+
+int AnimationClip::FireEvents(SceneObject& root, double from, double to) const {
+    if (events_.empty() || !(to > from)) return 0;
+    // Operations may destroy the object: run them from a handle-checked copy.
+    const std::vector<ClipEvent> events = events_;
+    Handle<SceneObject> keep(root);
+    int ran = 0;
+    auto fire = [&](const ClipEvent& e) {
+        if (SceneObject* o = keep.get()) {
+            o->SendMessage(e.operation);
+            ++ran;
+        }
+    };
+    if (!loop_ || length_ <= 0.0f) {
+        for (const ClipEvent& e : events)
+            if (e.time > from && e.time <= to) fire(e);
+        return ran;
+    }
+    const double len = length_;
+    const long long first = static_cast<long long>(std::floor(from / len));
+    const long long last = static_cast<long long>(std::floor(to / len));
+    for (long long k = first; k <= last && k - first < 1000; ++k)
+        for (const ClipEvent& e : events) {
+            const double at = e.time + static_cast<double>(k) * len;
+            if (at > from && at <= to) fire(e);
+        }
+    return ran;
 }
 
 float AnimationClip::WrapTime(float t) const {

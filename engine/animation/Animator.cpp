@@ -106,6 +106,7 @@ std::vector<StateBehaviour*> Animator::BehavioursOf(int layer, std::string_view 
 }
 
 void Animator::Enter(int layer, int state) {
+    layers_[static_cast<std::size_t>(layer)].eventState = -1;  // its clip's events start afresh
     // Copy the pointers: a behaviour may change the machine (SetController) from its hook.
     for (StateBehaviour* b : BehavioursOf(layer, controller_->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].name))
         b->OnStateEnter(*this, layer);
@@ -202,6 +203,12 @@ void Animator::Update(float dt) {
         if (st.clip) {
             const double t = shown == ls2.current ? ls2.time : ls2.nextTime;
             st.clip->Sample(object(), st.clip->WrapTime(static_cast<float>(t)));
+            const double from = ls2.eventState == shown ? ls2.eventTime : -1e-6;
+            ls2.eventState = shown;
+            ls2.eventTime = t;
+            const AnimationClipRef clip = st.clip;  // an event may replace the controller
+            clip->FireEvents(object(), from, t);
+            if (controller_ != keep) return;
         }
     }
 }

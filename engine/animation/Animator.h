@@ -12,7 +12,7 @@
 // conditions hold and whose exit time has passed starts: the target's behaviours get
 // OnStateEnter; after `duration` seconds the target becomes current and the source's behaviours
 // get OnStateExit (a zero duration completes at once). The current state's clip is sampled
-// (during a transition, the target's). Parameters are reset to their defaults and the layers to
+// (during a transition, the target's) and its clip events run on this object. Parameters are reset to their defaults and the layers to
 // their default states when a controller is set and when the animator is enabled again after
 // being disabled. Zero-duration transitions chain up to 8 times in one update.
 // An unknown parameter name is logged once per animator and name; GetBool gives false.
@@ -75,6 +75,8 @@ private:
         double nextTime = 0.0;   // seconds in the next state
         double transitionLeft = 0.0;
         bool enterPending = false;  // OnStateEnter of the default state is due
+        int eventState = -1;        // state whose clip events ran last, and up to which time
+        double eventTime = 0.0;
         std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours;  // per state
     };
     void Rebuild();

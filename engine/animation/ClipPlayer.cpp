@@ -47,6 +47,7 @@ bool ClipPlayer::Play(std::string_view name) {
         if (clips_[i]->name() != name) continue;
         playing_ = static_cast<int>(i);
         time_ = 0.0;
+        started_ = false;
         clips_[i]->Sample(object(), 0.0f);
         return true;
     }
@@ -67,10 +68,14 @@ void ClipPlayer::Update(float dt) {
     if (playing_ < 0) return;
     // Hold a reference: a float setter may replace the clip list.
     AnimationClipRef c = clips_[static_cast<std::size_t>(playing_)];
+    const double from = started_ ? time_ : -1e-6;
+    started_ = true;
     time_ += dt;
     const bool ended = !c->loop() && time_ >= c->length();
     c->Sample(object(), c->WrapTime(static_cast<float>(time_)));
-    if (ended && playing_ >= 0 && clips_[static_cast<std::size_t>(playing_)] == c) Stop();
+    const double now = time_;
+    c->FireEvents(object(), from, ended ? static_cast<double>(c->length()) : now);
+    if (ended && playing_ >= 0 && clips_[static_cast<std::size_t>(playing_)] == c && time_ == now) Stop();
 }
 
 }  // namespace engine::animation

@@ -6,7 +6,7 @@
 //   clip / playAutomatically: the default clip, played when the component is first enabled
 //   updateMode: Scaled (default) or Unscaled
 // Advances after the every-frame hooks. A non-looping clip stops at its end after sampling its
-// last frame. A disabled player does not advance; Play on a disabled player starts the clip and
+// last frame and running its remaining events. Clip events run on this object (SendMessage). A disabled player does not advance; Play on a disabled player starts the clip and
 // it runs once the player is enabled again.
 
 #include <string>
@@ -48,6 +48,7 @@ private:
     std::vector<AnimationClipRef> clips_;
     int playing_ = -1;
     double time_ = 0.0;
+    bool started_ = false;  // the first update of a play also runs the events at time 0
 };
 
 }  // namespace engine::animation

@@ -92,3 +92,77 @@ TEST(ClipPlayer, PlayAutomaticallyStartsTheDefaultClip) {
     EXPECT_TRUE(p.IsPlaying("spin"));  // looping
     EXPECT_LT(p.time(), 3.1f);
 }
+
+namespace {
+
+class Listener : public Component {
+public:
+    explicit Listener(std::vector<std::string>& j) : j_(j) {
+        RegisterOperation("Start", [this] { j_.push_back("Start " + Stamp()); });
+        RegisterOperation("Middle", [this] { j_.push_back("Middle " + Stamp()); });
+        RegisterOperation("End", [this] { j_.push_back("End " + Stamp()); });
+    }
+    std::string Stamp() const { return std::to_string(Engine::Current().time().frameCount()); }
+
+private:
+    std::vector<std::string>& j_;
+};
+
+}  // namespace
+
+TEST(ClipEvents, RunOncePerPassInTimeOrder) {
+    Engine engine(Headless());
+    std::vector<std::string> j;
+    auto& obj = engine.scene().CreateObject("Splash");
+    obj.AddComponent<Listener>(j);
+    auto clip = std::make_shared<AnimationClip>("intro", 1.0f);
+    clip->AddEvent(1.0f, "End").AddEvent(0.0f, "Start").AddEvent(0.5f, "Middle");
+    auto& p = obj.AddComponent<ClipPlayer>();
+    p.AddClip(clip);
+    p.Play("intro");
+    engine.RunFrames(4, 0.1);   // frames 1..4: 0.4 s
+    EXPECT_EQ(j, (std::vector<std::string>{"Start 1"}));
+    engine.RunFrames(10, 0.1);  // past the end
+    EXPECT_EQ(j, (std::vector<std::string>{"Start 1", "Middle 5", "End 10"}));
+    EXPECT_FALSE(p.IsPlaying());
+
+    // A looping clip fires its events on every pass, also several in one long frame.
+    j.clear();
+    auto loop = std::make_shared<AnimationClip>("tick", 0.2f, true);
+    loop->AddEvent(0.1f, "Middle");
+    p.AddClip(loop);
+    p.Play("tick");
+    engine.Frame(0.05);
+    engine.time().SetMaximumDeltaTime(2.0f);
+    engine.Frame(1.0);  // 0.05 .. 1.05: passes at 0.1, 0.3, 0.5, 0.7, 0.9
+    EXPECT_EQ(j.size(), 5u);
+}
+
+TEST(ClipEvents, StateClipsRunTheirEventsWhenTheStatePlays) {
+    Engine engine(Headless());
+    std::vector<std::string> j;
+    auto& obj = engine.scene().CreateObject("Panel");
+    obj.AddComponent<Listener>(j);
+    auto c = std::make_shared<AnimatorController>();
+    c->AddBool("isOpen");
+    auto opening = std::make_shared<AnimationClip>("open", 0.3f);
+    opening->AddEvent(0.0f, "Start").AddEvent(0.3f, "End");
+    auto& l = c->AddLayer("Base");
+    l.AddState("Closed");
+    l.AddState("Open", opening);
+    l.AddTransition("Closed", "Open", {{"isOpen", true}});
+    l.AddTransition("Open", "Closed", {{"isOpen", false}});
+    auto& a = obj.AddComponent<Animator>(c);
+    engine.RunFrames(3, 0.1);
+    EXPECT_TRUE(j.empty());
+    for (int round = 0; round < 2; ++round) {
+        a.SetBool("isOpen", true);
+        engine.RunFrames(5, 0.1);
+        a.SetBool("isOpen", false);
+        engine.RunFrames(2, 0.1);
+    }
+    ASSERT_EQ(j.size(), 4u);  // each opening plays its events again
+    EXPECT_TRUE(j[0].starts_with("Start"));
+    EXPECT_TRUE(j[1].starts_with("End"));
+    EXPECT_TRUE(j[2].starts_with("Start"));
+}
