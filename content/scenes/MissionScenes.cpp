@@ -124,6 +124,7 @@ void BuildMission(Scene& s, const MissionScene& m) {
 
     // Canvas: gameplay HUD, in-play panel, the four menus, loading, briefing.
     SceneObject& canvas = scenes::MakeCanvas(s, "Canvas");
+    // The gameplay canvas (HUD and camera view): hidden until the briefing ends (show_Alpha).
     SceneObject& controls = scenes::MakeElement(s, canvas, "Controls", Full());
     scenes::MakeText(s, controls, "Mission Title", At(0, 320, 600, 50), "Mission " + std::to_string(m.mission));
 
@@ -199,6 +200,7 @@ void BuildMission(Scene& s, const MissionScene& m) {
     if (m.levelManager) {
         SceneObject& lm = s.CreateObject("Level manager");
         lm.AddComponent<level_manager>().bg_canvas = &controls;
+        controls.SetActive(false);
     }
 
     scenes::MakeMusic(s, "Audio/level music");
