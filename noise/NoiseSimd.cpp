@@ -118,17 +118,16 @@ TG_AVX2_INLINE __m256d Gradient4(__m256i h, __m256d x, __m256d y, __m256d z) {
     return _mm256_add_pd(_mm256_xor_pd(g1, s1), _mm256_xor_pd(g2, s2));
 }
 
-// The 8 corner hashes of 4 points as 64-bit lanes of (permutation[i], permutation[i + 1]) pairs:
-// the low dword holds the hash of corner 000, 100, 010, 110, the high dword that of 001, 101,
-// 011, 111 (Gradient4 reads only the low 4 bits of a lane).
+// 4 points' cell: the 8 corner hashes as 64-bit lanes of (permutation[i], permutation[i + 1])
+// pairs (the low dword holds the hash of corner 000, 100, 010, 110, the high dword that of 001,
+// 101, 011, 111; Gradient4 reads only the low 4 bits of a lane) and the offsets in the cell.
 struct Cell4 {
     __m256i hA0, hB0, hA1, hB1;
+    __m256d fx, fy, fz;
 };
 
-TG_AVX2_INLINE __m256d Finish4(__m256d x, __m256d y, __m256d z, const Cell4& c) {
-    const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(FastFloor4(x)));
-    const __m256d fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(FastFloor4(y)));
-    const __m256d fz = _mm256_sub_pd(z, _mm256_cvtepi32_pd(FastFloor4(z)));
+TG_AVX2_INLINE __m256d Finish4(const Cell4& c) {
+    const __m256d fx = c.fx, fy = c.fy, fz = c.fz;
     const __m256d u = Fade4(fx), v = Fade4(fy), w = Fade4(fz);
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d fx1 = _mm256_sub_pd(fx, one), fy1 = _mm256_sub_pd(fy, one), fz1 = _mm256_sub_pd(fz, one);
@@ -147,19 +146,17 @@ TG_AVX2_INLINE __m256d Finish4(__m256d x, __m256d y, __m256d z, const Cell4& c) 
 // Points per block of the batch kernels (a multiple of 8).
 constexpr std::size_t kBlock = 64;
 
-// The lookups of 4 points, done with scalar 64-bit loads of adjacent table entries (faster here
-// than the gather instructions), stored for Finish4.
-struct ScalarCells {
-    alignas(32) std::uint64_t hA0[4], hB0[4], hA1[4], hB1[4];
-};
-
-TG_AVX2_INLINE void ScalarHashes(__m256d x, __m256d y, __m256d z, ScalarCells& c) {
+// The lookups of 4 points with scalar 64-bit loads of adjacent table entries (faster here than
+// the gather instructions), and the cell offsets.
+TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
     alignas(16) std::int32_t ix[4], iy[4], iz[4];
     const __m128i mask = _mm_set1_epi32(255);
-    _mm_store_si128(reinterpret_cast<__m128i*>(ix), _mm_and_si128(FastFloor4(x), mask));
-    _mm_store_si128(reinterpret_cast<__m128i*>(iy), _mm_and_si128(FastFloor4(y), mask));
-    _mm_store_si128(reinterpret_cast<__m128i*>(iz), _mm_and_si128(FastFloor4(z), mask));
+    const __m128i X0 = FastFloor4(x), Y0 = FastFloor4(y), Z0 = FastFloor4(z);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ix), _mm_and_si128(X0, mask));
+    _mm_store_si128(reinterpret_cast<__m128i*>(iy), _mm_and_si128(Y0, mask));
+    _mm_store_si128(reinterpret_cast<__m128i*>(iz), _mm_and_si128(Z0, mask));
     const std::int32_t* p = PerlinNoise::permutation;
+    long long a0[4], a1[4], b0[4], b1[4];
     for (int k = 0; k < 4; ++k) {
         std::uint64_t px, pa, pb;
         __builtin_memcpy(&px, p + ix[k], 8);
@@ -168,30 +165,27 @@ TG_AVX2_INLINE void ScalarHashes(__m256d x, __m256d y, __m256d z, ScalarCells& c
         __builtin_memcpy(&pa, p + A, 8);
         __builtin_memcpy(&pb, p + B, 8);
         const std::uint32_t zi = static_cast<std::uint32_t>(iz[k]);
-        __builtin_memcpy(&c.hA0[k], p + (static_cast<std::uint32_t>(pa) + zi), 8);
-        __builtin_memcpy(&c.hA1[k], p + (static_cast<std::uint32_t>(pa >> 32) + zi), 8);
-        __builtin_memcpy(&c.hB0[k], p + (static_cast<std::uint32_t>(pb) + zi), 8);
-        __builtin_memcpy(&c.hB1[k], p + (static_cast<std::uint32_t>(pb >> 32) + zi), 8);
+        __builtin_memcpy(&a0[k], p + (static_cast<std::uint32_t>(pa) + zi), 8);
+        __builtin_memcpy(&a1[k], p + (static_cast<std::uint32_t>(pa >> 32) + zi), 8);
+        __builtin_memcpy(&b0[k], p + (static_cast<std::uint32_t>(pb) + zi), 8);
+        __builtin_memcpy(&b1[k], p + (static_cast<std::uint32_t>(pb >> 32) + zi), 8);
     }
+    return Cell4{_mm256_setr_epi64x(a0[0], a0[1], a0[2], a0[3]), _mm256_setr_epi64x(b0[0], b0[1], b0[2], b0[3]),
+                 _mm256_setr_epi64x(a1[0], a1[1], a1[2], a1[3]), _mm256_setr_epi64x(b1[0], b1[1], b1[2], b1[3]),
+                 _mm256_sub_pd(x, _mm256_cvtepi32_pd(X0)), _mm256_sub_pd(y, _mm256_cvtepi32_pd(Y0)),
+                 _mm256_sub_pd(z, _mm256_cvtepi32_pd(Z0))};
 }
 
-TG_AVX2_INLINE Cell4 LoadCells(const ScalarCells& c) {
-    return Cell4{_mm256_load_si256(reinterpret_cast<const __m256i*>(c.hA0)), _mm256_load_si256(reinterpret_cast<const __m256i*>(c.hB0)),
-                 _mm256_load_si256(reinterpret_cast<const __m256i*>(c.hA1)), _mm256_load_si256(reinterpret_cast<const __m256i*>(c.hB1))};
-}
 
-// n <= kBlock points, n a multiple of 4. The scalar hash lookups of the next 4 points run beside
-// the vector arithmetic of the current 4.
+// n <= kBlock points, n a multiple of 4. The scalar lookups of the next 4 points run beside the
+// vector arithmetic of the current 4.
 TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z, double* out, std::size_t n) {
     if (n == 0) return;
-    ScalarCells cells[2];
-    ScalarHashes(_mm256_loadu_pd(x), _mm256_loadu_pd(y), _mm256_loadu_pd(z), cells[0]);
+    Cell4 next = RegHashes(_mm256_loadu_pd(x), _mm256_loadu_pd(y), _mm256_loadu_pd(z));
     for (std::size_t i = 0; i < n; i += 4) {
-        const std::size_t g = i / 4;
-        if (i + 4 < n) {
-            ScalarHashes(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), _mm256_loadu_pd(z + i + 4), cells[(g + 1) & 1]);
-        }
-        _mm256_storeu_pd(out + i, Finish4(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), _mm256_loadu_pd(z + i), LoadCells(cells[g & 1])));
+        const Cell4 cur = next;
+        if (i + 4 < n) next = RegHashes(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), _mm256_loadu_pd(z + i + 4));
+        _mm256_storeu_pd(out + i, Finish4(cur));
     }
 }
 
