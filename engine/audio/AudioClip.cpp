@@ -54,7 +54,10 @@ std::shared_ptr<const AudioClip> AudioClip::FromWave(std::string name, const std
             c->channels_ = channels;
             c->sampleRate_ = rate;
             c->length_ = static_cast<float>(size / frameBytes / rate);
+            c->bits_ = bits;
             c->loaded_ = true;
+            if ((bits == 8 || bits == 16) && (channels == 1 || channels == 2))
+                c->pcm_.assign(b.begin() + static_cast<std::ptrdiff_t>(body), b.begin() + static_cast<std::ptrdiff_t>(body + size));
             return c;
         }
         pos = body + size + (size & 1u);

@@ -22,6 +22,10 @@ public:
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
     bool loaded() const { return loaded_; }
+    // PCM samples of a WAVE clip with 8- or 16-bit samples (interleaved, little-endian as in the
+    // file); empty for other clips, which a device plays as silence of their length.
+    const std::vector<unsigned char>& pcm() const { return pcm_; }
+    int bitsPerSample() const { return bits_; }
 
     static std::shared_ptr<const AudioClip> Silent(std::string name, float seconds);
     // Cached per path for the lifetime of the process (see ClearCache).
@@ -37,7 +41,9 @@ private:
     float length_ = 0.0f;
     int channels_ = 0;
     int sampleRate_ = 0;
+    int bits_ = 0;
     bool loaded_ = false;
+    std::vector<unsigned char> pcm_;
 };
 
 using AudioClipRef = std::shared_ptr<const AudioClip>;
