@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "apps/terrain-tool/Commands.h"
+#include "apps/terrain-tool/MeshCommand.h"
 #include "apps/terrain-tool/ToolSupport.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     terrain_tool::AddEvalCommand(app, selected);
     terrain_tool::AddResaveCommand(app, selected);
     terrain_tool::AddRenderCommand(app, selected);
+    terrain_tool::AddMeshCommand(app, selected);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
