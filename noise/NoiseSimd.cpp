@@ -177,15 +177,18 @@ TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
 }
 
 
-// n <= kBlock points, n a multiple of 4. The scalar lookups of the next 4 points run beside the
-// vector arithmetic of the current 4.
+// n <= kBlock points, n a multiple of 4; two groups of 4 points per step, so that the scalar
+// lookups of one overlap the vector arithmetic of the other.
 TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z, double* out, std::size_t n) {
-    if (n == 0) return;
-    Cell4 next = RegHashes(_mm256_loadu_pd(x), _mm256_loadu_pd(y), _mm256_loadu_pd(z));
-    for (std::size_t i = 0; i < n; i += 4) {
-        const Cell4 cur = next;
-        if (i + 4 < n) next = RegHashes(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), _mm256_loadu_pd(z + i + 4));
-        _mm256_storeu_pd(out + i, Finish4(cur));
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const Cell4 a = RegHashes(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), _mm256_loadu_pd(z + i));
+        const Cell4 b = RegHashes(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), _mm256_loadu_pd(z + i + 4));
+        _mm256_storeu_pd(out + i, Finish4(a));
+        _mm256_storeu_pd(out + i + 4, Finish4(b));
+    }
+    for (; i < n; i += 4) {
+        _mm256_storeu_pd(out + i, Finish4(RegHashes(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), _mm256_loadu_pd(z + i))));
     }
 }
 
