@@ -7,7 +7,9 @@
 
 #include "PlanetFixture.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshCollider.h"
 #include "engine/render/Renderer.h"
 
 using namespace planet;
@@ -246,6 +248,35 @@ TEST(LevelOfDetail, DestroyedPatchesLeaveTheQueues) {
     f.planet->UpdateLevelOfDetail();
     EXPECT_EQ(f.planet->GenerationQueue(), std::vector<Surface*>{&f.Root(1)});
     EXPECT_TRUE(f.planet->SubdivisionQueue().empty());
+}
+
+TEST(LevelOfDetail, CollidersPerLevelAndSwitchedOffWhileSplit) {
+    LodFixture f;
+    f.planet->generateColliders = {true, false, false};
+    f.planet->disableCollidersOnSubdivision = {true, false, false};
+    f.Generate();
+    f.Frames(1);
+    Surface& root = f.Root(0);
+    auto* collider = root.object().GetComponent<engine::MeshCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->mesh, root.mesh);
+    EXPECT_TRUE(collider->enabled());
+    f.StartSplit(root);
+    EXPECT_FALSE(collider->enabled());
+    f.Frames(1);
+    for (const auto& c : root.subSurfaces) EXPECT_EQ(c->object().GetComponent<engine::MeshCollider>(), nullptr);
+    root.UnloadSubsurfaces();
+    EXPECT_TRUE(collider->enabled());
+}
+
+TEST(LevelOfDetail, FirstEnableTargetsTheMainCamera) {
+    PlanetFixture f;
+    auto& cam = f.engine.scene().CreateObject("Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<engine::Camera>();
+    f.planet->SetUseLod(true);
+    f.engine.Frame(0.02);
+    EXPECT_EQ(f.planet->lodTarget.get(), &cam);
 }
 
 TEST(LevelOfDetail, NothingSplitsWithTheInitialDistances) {
