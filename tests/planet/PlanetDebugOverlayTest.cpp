@@ -121,7 +121,9 @@ TEST(PlanetDebugOverlay, SkippedLabels) {
         f.Root(5).closestCorner = c.point;
         if (c.disableRenderer) f.Root(5).renderer()->SetEnabled(false);
         EXPECT_EQ(f.Labels().size(), c.drawn ? 1u : 0u);
-        if (c.point.x == edge) EXPECT_EQ(f.driver->screenPoint.x, 0.0f);
+        if (c.point.x == edge) {
+            EXPECT_EQ(f.driver->screenPoint.x, 0.0f);
+        }
     }
 }
 
