@@ -241,13 +241,32 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
 
 TG_AVX2 double NoiseOneAvx2(double x, double y, double z) { return NoiseOne(x, y, z); }
 
-// Fbm::GetValue with the octaves' noise inlined, so that the independent octaves overlap.
+// Fbm::GetValue with the octaves as the lanes of the 4-point kernel (4 octaves at a time; the
+// rest one by one), accumulated in octave order as in the one-point path.
 TG_AVX2 float FbmOneAvx2(const Fbm& fbm, float x, float y, float z) {
     float sum = 0.0f;
     float f = fbm.frequency;
     float amplitude = 1.0f;
     const float px = x + fbm.seed, py = y + fbm.seed, pz = z + fbm.seed;
-    for (std::int32_t i = 0; i < fbm.octaves; ++i) {
+    std::int32_t octave = 0;
+    for (; octave + 4 <= fbm.octaves; octave += 4) {
+        alignas(16) float fs[4];
+        float amps[4];
+        for (int k = 0; k < 4; ++k) {
+            fs[k] = f;
+            amps[k] = amplitude;
+            f = f * fbm.lacunarity;
+            amplitude = amplitude * fbm.gain;
+        }
+        const __m128 vf = _mm_load_ps(fs);
+        const Cell4 cell = RegHashes(_mm256_cvtps_pd(_mm_mul_ps(vf, _mm_set1_ps(px))),
+                                     _mm256_cvtps_pd(_mm_mul_ps(vf, _mm_set1_ps(py))),
+                                     _mm256_cvtps_pd(_mm_mul_ps(vf, _mm_set1_ps(pz))));
+        alignas(16) float values[4];
+        _mm_store_ps(values, _mm256_cvtpd_ps(Finish4(cell)));
+        for (int k = 0; k < 4; ++k) sum += amps[k] * values[k];
+    }
+    for (; octave < fbm.octaves; ++octave) {
         const float value = static_cast<float>(NoiseOne(f * px, f * py, f * pz));
         sum += amplitude * value;
         f = f * fbm.lacunarity;
