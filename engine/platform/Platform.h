@@ -11,6 +11,8 @@
 //
 // The default backend is HeadlessPlatform: it records every request (PlatformEvent) and keeps
 // a headless frame buffer of the screen size (a solid colour) that screen captures write out.
+// SdlPlatform (SdlPlatform.h) is the desktop backend. The state here is process-wide: it
+// survives engines and scene loads (Reset restores it for tests).
 
 #include <filesystem>
 #include <string>
@@ -103,7 +105,8 @@ public:
 
     // --- settings ---
     // The game's settings; on first use loaded from "settings.ini" of the current engine's
-    // resources (defaults when absent).
+    // resources (defaults when absent or when there is no engine yet; kept until SetSettings,
+    // LoadSettings or Reset).
     static const GameSettings& settings();
     static void SetSettings(GameSettings s);
     static bool LoadSettings(const Resources& resources, std::string_view relative = "settings.ini");
