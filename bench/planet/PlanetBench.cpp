@@ -8,6 +8,7 @@
 //   BM_ApplyBurstOf8                             main-thread pass applying 8 finished meshes
 //   BM_LodSweep10k                               per-frame manager over 10,086 patches
 //   BM_MemoryPerPatch                            heap bytes per finished d = 64 patch
+//   ...WarmHeap                                  the same with the allocator keeping freed memory
 
 #include <benchmark/benchmark.h>
 
@@ -288,6 +289,12 @@ BENCHMARK(BM_CalculateGeometryWarmHeap)->Unit(benchmark::kMicrosecond);
 
 void BM_BareTerrainBatchWarmHeap(benchmark::State& state) { BM_BareTerrainBatch(state); }
 BENCHMARK(BM_BareTerrainBatchWarmHeap)->Unit(benchmark::kMicrosecond);
+
+void BM_GeneratePlanetWarmHeap(benchmark::State& state) { BM_GeneratePlanet(state); }
+BENCHMARK(BM_GeneratePlanetWarmHeap)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareTerrainThreadsWarmHeap(benchmark::State& state) { BM_BareTerrainThreads(state); }
+BENCHMARK(BM_BareTerrainThreadsWarmHeap)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
