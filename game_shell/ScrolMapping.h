@@ -1,17 +1,20 @@
 #pragma once
-// ScrolMapping: scrolls a background texture: every frame the "_MainTex" offset becomes
-// (0, game clock × scrollSpeed). Main thread only.
+// ScrolMapping: scrolls a background texture. Every frame the texture offset of "_MainTex" on
+// its renderer's material becomes (0, game clock × scrollSpeed); the offset lives in the
+// material's "_MainTex_ST" vector (x, y: tiling, kept; z, w: offset). Main thread only.
 
 #include "engine/core/Component.h"
-#include "engine/math/Math.h"
+
+namespace engine {
+class Renderer;
+}
 
 namespace game_shell {
 
 class ScrolMapping : public engine::Component {
 public:
     float scrollSpeed = 0.5f;
-    // The texture offset of "_MainTex" as last set (what a renderer's material receives).
-    engine::Vec2 mainTexOffset{0.0f};
+    engine::Renderer* rend = nullptr;
 
     void OnStarted() override;
     void OnFrame() override;

@@ -8,6 +8,8 @@
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -38,6 +40,7 @@ std::function<void()> HideAll(std::vector<Handle<SceneObject>> models) {
 
 void BuildMainMenu(Scene& s) {
     SceneObject& background = s.CreateObject("Background");
+    background.AddComponent<Renderer>().SetSharedMaterial(Material::Create(Shader::Find("Standard")));
     background.AddComponent<ScrolMapping>();
 
     // Showroom models (3D objects), hidden until displayed.

@@ -1,5 +1,6 @@
 // The main menu scene: seeding, balance, showrooms, purchases, level select, launch, settings.
 
+#include "engine/render/Renderer.h"
 #include "engine/ui/Slider.h"
 #include "game_shell/Menu.h"
 #include "game_shell/PrefKeys.h"
@@ -322,6 +323,24 @@ TEST_F(MainMenu, QualityMoreAppsAndQuitReachThePlatform) {
     EXPECT_EQ(urls[0].text, Platform::settings().storeUrl);
     mm.Quit();
     EXPECT_TRUE(engine.quitRequested());
+}
+
+}  // namespace
+}  // namespace game_shell::testing
+
+namespace game_shell::testing {
+namespace {
+
+TEST_F(MainMenu, BackgroundScrollsWithTheGameClock) {
+    OpenMenu();
+    Run(2.0);
+    auto* rend = engine.scene().Find("Background")->GetComponent<engine::Renderer>();
+    ASSERT_NE(rend, nullptr);
+    const engine::Vec4 st = rend->sharedMaterial()->GetVector("_MainTex_ST");
+    EXPECT_FLOAT_EQ(st.x, 1.0f);
+    EXPECT_FLOAT_EQ(st.z, 0.0f);
+    EXPECT_NEAR(st.w, engine.time().time() * 0.5f, 1e-4f);
+    EXPECT_GT(st.w, 0.9f);
 }
 
 }  // namespace
