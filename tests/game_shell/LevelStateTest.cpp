@@ -1,5 +1,7 @@
 // The level state manager in real mission scenes: flags, rewards, progress, panels, adverts.
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/platform/InterstitialAd.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game_shell/FollowCameraRig.h"
@@ -249,12 +251,29 @@ TEST_F(LevelState, WalkingSceneSweepRaisesLevelClearedTenSecondsLater) {
     Frames(1);
     engine::SceneObject* rig = engine.scene().Find("MultipurposeCameraRig");
     ASSERT_NE(rig, nullptr);
+    auto* clips = rig->GetComponent<engine::animation::ClipPlayer>();
+    EXPECT_FALSE(clips->enabled());  // switched off when the sweep's component starts
+    auto* guide = engine.scene().Find("Guide")->GetComponent<engine::animation::Animator>();
+    auto* girl = engine.scene().Find("Girl")->GetComponent<engine::animation::Animator>();
+    guide->SetBool("idle_to_walk", true);
+    guide->SetBool("walk_to_run", true);
+    girl->SetBool("idle2walk", true);
     ASSERT_EQ(rig->SendMessage("rotation_cam"), 1);
     EXPECT_FALSE(rig->GetComponent<FollowCameraRig>()->enabled());
+    EXPECT_TRUE(clips->enabled());
+    EXPECT_TRUE(clips->IsPlaying("camera anim"));
+    EXPECT_FALSE(guide->GetBool("idle_to_walk") || guide->GetBool("walk_to_run") || girl->GetBool("idle2walk"));
     Run(9.9);
     EXPECT_FALSE(GameManager::LevelCleared);
     Run(0.2);
     EXPECT_TRUE(GameManager::LevelCleared);
+}
+
+TEST_F(LevelState, CameraViewPanelFollowsItsToggle) {
+    Start(5);
+    Run(9.5);  // the briefing has ended: the gameplay canvas is shown
+    EXPECT_FALSE(Open("Camera Change Menu"));
+    EXPECT_SCRIPT("press ChangeView\nwait 0.3\nexpect open Camera Change Menu\npress Camera Button\nwait 0.3\nexpect closed Camera Change Menu\n");
 }
 
 }  // namespace
