@@ -195,24 +195,20 @@ void Scene::DestroyImmediate(Component& c) {
 
 // --- triggers ---
 
-void Scene::SendTriggerEnter(SceneObject& target, Component& other) {
+void Scene::SendTrigger(SceneObject& target, Component& other, bool enter) {
     if (!target.activeInHierarchy() || target.destroying_) return;
     std::vector<Handle<Component>> recipients;
     for (const auto& c : target.components_)
         if (c->created_ && !c->destroying_) recipients.emplace_back(c.get());
     Handle<Component> o(other);
-    for (auto& h : recipients)
-        if (Component* c = h.get(); c && o) Guarded(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*o); });
-}
-
-void Scene::SendTriggerLeave(SceneObject& target, Component& other) {
-    if (!target.activeInHierarchy() || target.destroying_) return;
-    std::vector<Handle<Component>> recipients;
-    for (const auto& c : target.components_)
-        if (c->created_ && !c->destroying_) recipients.emplace_back(c.get());
-    Handle<Component> o(other);
-    for (auto& h : recipients)
-        if (Component* c = h.get(); c && o) Guarded(*c, "OnTriggerLeave", [&] { c->OnTriggerLeave(*o); });
+    for (auto& h : recipients) {
+        Component* c = h.get();
+        if (!c || !o) continue;
+        if (enter)
+            Guarded(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*o); });
+        else
+            Guarded(*c, "OnTriggerLeave", [&] { c->OnTriggerLeave(*o); });
+    }
 }
 
 // --- activation ---

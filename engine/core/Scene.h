@@ -58,8 +58,8 @@ public:
     // Trigger callbacks, called by the physics module: every component of `target` (an active
     // object) receives OnTriggerEnter/OnTriggerLeave(other), disabled components included, so a
     // trigger can enable behaviour in response.
-    void SendTriggerEnter(SceneObject& target, Component& other);
-    void SendTriggerLeave(SceneObject& target, Component& other);
+    void SendTriggerEnter(SceneObject& target, Component& other) { SendTrigger(target, other, true); }
+    void SendTriggerLeave(SceneObject& target, Component& other) { SendTrigger(target, other, false); }
 
     // While a batch is open, components of new or activated objects wait; closing the last batch
     // runs their OnCreated/OnEnabled in order, so those hooks see the whole new tree (and the
@@ -111,6 +111,7 @@ private:
     void DestroyComponentsOf(const std::vector<SceneObject*>& objects);
     void Detach(SceneObject& obj);
     void CloseBatch();
+    void SendTrigger(SceneObject& target, Component& other, bool enter);
 
     Engine* engine_;
     int buildIndex_;
