@@ -6,6 +6,7 @@
 
 #include "noise/Fbm.h"
 #include "noise/PerlinNoise.h"
+#include "noise/PerlinTable.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define TG_NOISE_X86 1
@@ -118,9 +119,53 @@ TG_AVX2_INLINE __m256d Gradient4(__m256i h, __m256d x, __m256d y, __m256d z) {
     return _mm256_add_pd(_mm256_xor_pd(g1, s1), _mm256_xor_pd(g2, s2));
 }
 
-// 4 points' cell: the 8 corner hashes as 64-bit lanes of (permutation[i], permutation[i + 1])
-// pairs (the low dword holds the hash of corner 000, 100, 010, 110, the high dword that of 001,
-// 101, 011, 111; Gradient4 reads only the low 4 bits of a lane) and the offsets in the cell.
+// For each table index i: the gradient selection of the hashes permutation[i] (the "even" corner,
+// high bits) and permutation[i + 1] (the "odd" corner, low bits) as single bits, so that every
+// mask of GradientEven and GradientOdd is one or two operations away. Constant data.
+struct GradientPairs {
+    std::uint64_t v[512];
+};
+constexpr std::uint64_t SelectionBits(std::int32_t h) {
+    // bit 0: negate g1, bit 1: negate g2, bit 2: g1 = y, bit 3: g2 = y, bit 4: g2 = x.
+    return std::uint64_t(h & 1) | std::uint64_t((h >> 1) & 1) << 1 | std::uint64_t(h >= 8) << 2 |
+           std::uint64_t(h < 4) << 3 | std::uint64_t(h == 12 || h == 14) << 4;
+}
+constexpr GradientPairs MakeGradientPairs() {
+    GradientPairs g{};
+    const auto& p = noise::detail::kPerlinPermutation.v;
+    for (int i = 0; i < 512; ++i) {
+        const std::uint64_t even = SelectionBits(p[i] & 15), odd = SelectionBits(p[(i + 1) & 511] & 15);
+        // Even corner: bit 63 negate g1, 62 negate g2, 61 g1 = y, 60 g2 = y, 59 g2 = x.
+        std::uint64_t e = 0;
+        for (int b = 0; b < 5; ++b) e |= ((even >> b) & 1) << (63 - b);
+        g.v[i] = e | odd;
+    }
+    return g;
+}
+alignas(64) constexpr GradientPairs kGradientPairs = MakeGradientPairs();
+
+TG_AVX2_INLINE __m256d GradientMasked(__m256i s1, __m256i s2, __m256i m1, __m256i my, __m256i mx, __m256d x,
+                                      __m256d y, __m256d z) {
+    const __m256d g1 = _mm256_blendv_pd(x, y, _mm256_castsi256_pd(m1));
+    __m256d g2 = _mm256_blendv_pd(z, x, _mm256_castsi256_pd(mx));
+    g2 = _mm256_blendv_pd(g2, y, _mm256_castsi256_pd(my));
+    return _mm256_add_pd(_mm256_xor_pd(g1, _mm256_castsi256_pd(s1)), _mm256_xor_pd(g2, _mm256_castsi256_pd(s2)));
+}
+// The gradient of the even (high-bit) corner of a selection pair lane.
+TG_AVX2_INLINE __m256d GradientEven(__m256i d, __m256d x, __m256d y, __m256d z) {
+    const __m256i sign = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
+    return GradientMasked(_mm256_and_si256(d, sign), _mm256_and_si256(_mm256_slli_epi64(d, 1), sign),
+                          _mm256_slli_epi64(d, 2), _mm256_slli_epi64(d, 3), _mm256_slli_epi64(d, 4), x, y, z);
+}
+// The gradient of the odd (low-bit) corner of a selection pair lane.
+TG_AVX2_INLINE __m256d GradientOdd(__m256i d, __m256d x, __m256d y, __m256d z) {
+    const __m256i sign = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
+    return GradientMasked(_mm256_slli_epi64(d, 63), _mm256_and_si256(_mm256_slli_epi64(d, 62), sign),
+                          _mm256_slli_epi64(d, 61), _mm256_slli_epi64(d, 60), _mm256_slli_epi64(d, 59), x, y, z);
+}
+
+// 4 points' cell: the gradient selections of the 8 corners as kGradientPairs lanes (the even part
+// for corners 000, 100, 010, 110, the odd part for 001, 101, 011, 111) and the offsets in the cell.
 struct Cell4 {
     __m256i hA0, hB0, hA1, hB1;
     __m256d fx, fy, fz;
@@ -131,14 +176,14 @@ TG_AVX2_INLINE __m256d Finish4(const Cell4& c) {
     const __m256d u = Fade4(fx), v = Fade4(fy), w = Fade4(fz);
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d fx1 = _mm256_sub_pd(fx, one), fy1 = _mm256_sub_pd(fy, one), fz1 = _mm256_sub_pd(fz, one);
-    const __m256d g000 = Gradient4(c.hA0, fx, fy, fz);
-    const __m256d g100 = Gradient4(c.hB0, fx1, fy, fz);
-    const __m256d g010 = Gradient4(c.hA1, fx, fy1, fz);
-    const __m256d g110 = Gradient4(c.hB1, fx1, fy1, fz);
-    const __m256d g001 = Gradient4(_mm256_srli_epi64(c.hA0, 32), fx, fy, fz1);
-    const __m256d g101 = Gradient4(_mm256_srli_epi64(c.hB0, 32), fx1, fy, fz1);
-    const __m256d g011 = Gradient4(_mm256_srli_epi64(c.hA1, 32), fx, fy1, fz1);
-    const __m256d g111 = Gradient4(_mm256_srli_epi64(c.hB1, 32), fx1, fy1, fz1);
+    const __m256d g000 = GradientEven(c.hA0, fx, fy, fz);
+    const __m256d g100 = GradientEven(c.hB0, fx1, fy, fz);
+    const __m256d g010 = GradientEven(c.hA1, fx, fy1, fz);
+    const __m256d g110 = GradientEven(c.hB1, fx1, fy1, fz);
+    const __m256d g001 = GradientOdd(c.hA0, fx, fy, fz1);
+    const __m256d g101 = GradientOdd(c.hB0, fx1, fy, fz1);
+    const __m256d g011 = GradientOdd(c.hA1, fx, fy1, fz1);
+    const __m256d g111 = GradientOdd(c.hB1, fx1, fy1, fz1);
     return Lerp4(w, Lerp4(v, Lerp4(u, g000, g100), Lerp4(u, g010, g110)),
                  Lerp4(v, Lerp4(u, g001, g101), Lerp4(u, g011, g111)));
 }
@@ -165,10 +210,11 @@ TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
         __builtin_memcpy(&pa, p + A, 8);
         __builtin_memcpy(&pb, p + B, 8);
         const std::uint32_t zi = static_cast<std::uint32_t>(iz[k]);
-        __builtin_memcpy(&a0[k], p + (static_cast<std::uint32_t>(pa) + zi), 8);
-        __builtin_memcpy(&a1[k], p + (static_cast<std::uint32_t>(pa >> 32) + zi), 8);
-        __builtin_memcpy(&b0[k], p + (static_cast<std::uint32_t>(pb) + zi), 8);
-        __builtin_memcpy(&b1[k], p + (static_cast<std::uint32_t>(pb >> 32) + zi), 8);
+        const std::uint64_t* sel = kGradientPairs.v;
+        a0[k] = static_cast<long long>(sel[static_cast<std::uint32_t>(pa) + zi]);
+        a1[k] = static_cast<long long>(sel[static_cast<std::uint32_t>(pa >> 32) + zi]);
+        b0[k] = static_cast<long long>(sel[static_cast<std::uint32_t>(pb) + zi]);
+        b1[k] = static_cast<long long>(sel[static_cast<std::uint32_t>(pb >> 32) + zi]);
     }
     return Cell4{_mm256_setr_epi64x(a0[0], a0[1], a0[2], a0[3]), _mm256_setr_epi64x(b0[0], b0[1], b0[2], b0[3]),
                  _mm256_setr_epi64x(a1[0], a1[1], a1[2], a1[3]), _mm256_setr_epi64x(b1[0], b1[1], b1[2], b1[3]),

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "noise/NoiseSimd.h"
+#include "noise/PerlinTable.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,37 +13,7 @@
 namespace noise {
 
 namespace {
-// permutation[i] = table[i mod 256], built at compile time: constant data, complete before any
-// call and never written.
-struct Doubled {
-    std::int32_t v[512];
-};
-constexpr Doubled MakeDoubled(const std::int32_t (&t)[256]) {
-    Doubled d{};
-    for (int i = 0; i < 512; ++i) d.v[i] = t[i & 255];
-    return d;
-}
-
-// The permutation of 0..255 that terrain files depend on.
-constexpr std::int32_t kTable[256] = {
-    15,  131, 91,  90,  13,  95,  201, 194, 96,  7,   53,  233, 140, 30,  225, 69,
-    36,  103, 142, 6,   8,   99,  21,  37,  240, 10,  23,  120, 190, 148, 0,   247,
-    94,  234, 75,  197, 26,  62,  203, 32,  252, 219, 57,  117, 35,  11,  87,  33,
-    177, 149, 88,  237, 56,  20,  174, 136, 175, 125, 171, 168, 74,  68,  134, 48,
-    165, 71,  139, 27,  77,  166, 231, 111, 146, 158, 83,  133, 229, 60,  122, 230,
-    211, 220, 41,  105, 55,  92,  102, 46,  245, 244, 40,  143, 63,  54,  65,  25,
-    216, 161, 1,   73,  80,  169, 187, 209, 76,  132, 208, 89,  18,  188, 130, 200,
-    196, 135, 116, 159, 86,  198, 100, 164, 3,   109, 173, 64,  186, 52,  226, 5,
-    217, 250, 124, 202, 123, 38,  255, 147, 126, 118, 59,  85,  82,  212, 207, 206,
-    227, 16,  47,  58,  189, 28,  17,  182, 183, 42,  170, 223, 213, 248, 152, 119,
-    44,  221, 2,   155, 154, 163, 70,  101, 153, 167, 43,  9,   172, 129, 39,  22,
-    110, 253, 108, 19,  98,  113, 79,  232, 224, 185, 178, 112, 246, 218, 104, 251,
-    97,  228, 34,  242, 193, 238, 241, 210, 12,  144, 179, 191, 162, 81,  107, 51,
-    145, 235, 249, 239, 14,  106, 49,  199, 192, 214, 31,  181, 84,  204, 157, 184,
-    127, 115, 176, 121, 50,  4,   45,  150, 254, 138, 236, 222, 93,  205, 29,  114,
-    67,  141, 24,  72,  128, 243, 215, 195, 66,  78,  137, 156, 61,  160, 180, 151,
-};
-constexpr Doubled kPermutation = MakeDoubled(kTable);
+constexpr const auto& kPermutation = detail::kPerlinPermutation;
 }  // namespace
 
 #define TG_P8(i) kPermutation.v[i], kPermutation.v[i + 1], kPermutation.v[i + 2], kPermutation.v[i + 3], \
