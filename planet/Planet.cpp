@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "planet/PlanetDebugOverlay.h"
 #include "planet/PlanetLog.h"
 #include "planet/PlayMode.h"
 
@@ -284,6 +285,10 @@ void Planet::OnStarted() {
 void Planet::OnFrame() {
     if (!IsPlayMode()) return;
     UpdateLevelOfDetail();
+}
+
+void Planet::OnGui() {
+    if (showDebugInfo) PlanetDebugOverlay::Draw(*this, showDistance, screenPoint);
 }
 
 // --- modifier grids ---

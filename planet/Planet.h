@@ -19,7 +19,8 @@
 //   Paint                     one brush stamp (PlanetPainting.cpp)
 //
 // Hooks: OnStarted (first enabled, play mode: fresh queues, default target, optional
-// generation) and OnFrame (play mode: UpdateLevelOfDetail). Both may also be called directly.
+// generation), OnFrame (play mode: UpdateLevelOfDetail) and OnGui (the debug overlay while
+// showDebugInfo is set). They may also be called directly.
 //
 // Threads: main thread only. Pool jobs read a PlanetShape snapshot (Shape()), never the planet.
 
@@ -186,6 +187,8 @@ public:
     // --- hooks ---
     void OnStarted() override;
     void OnFrame() override;
+    // The debug overlay (PlanetDebugOverlay), while showDebugInfo is set.
+    void OnGui() override;
 
 private:
     void InstantiateSurface(std::int32_t id, const engine::Vec3& start, const engine::Vec3& end,

@@ -5,7 +5,10 @@
 #include "PlanetFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/ImmediateGui.h"
 #include "noise/TerrainResources.h"
 
 using namespace planet;
@@ -225,6 +228,33 @@ TEST(Planet, ModifierQueriesOnAFaceOutsideTheSixAreLoggedNoOps) {
     f.planet->CreateSurface(0, 1, 0, 2, 2, bad, 0, 0);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Planet: CreateSurface for a face outside the six: 7"));
     EXPECT_EQ(f.planet->surfaces.size(), 6u);
+}
+
+TEST(Planet, GuiPassDrawsTheOverlayOnlyWhileSwitchedOn) {
+    PlanetFixture f(false);
+    const int savedW = engine::platform::Platform::ScreenWidth(), savedH = engine::platform::Platform::ScreenHeight();
+    engine::platform::Platform::SetScreenSize(800, 600);
+    {
+        engine::ui::ImmediateGui gui{f.engine};
+        auto& cam = f.engine.scene().CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.AddComponent<engine::Camera>();  // at the origin, looking along +z
+        f.Generate();
+        for (std::size_t i = 0; i < 6; ++i) f.Root(i).closestCorner = Vec3(0, 1000, 10);  // off screen
+        f.Root(1).closestCorner = Vec3(0, 0, 10);                                         // the centre
+        f.engine.Frame(0.02);
+        EXPECT_TRUE(gui.recorder().Labels().empty());
+        f.planet->SetDebugOverlay(true, false);
+        f.engine.Frame(0.02);
+        ASSERT_EQ(gui.recorder().Labels().size(), 1u);
+        EXPECT_EQ(gui.recorder().Labels()[0].text, "LOD: 0");
+        f.planet->SetDebugOverlay(true, true);
+        f.Root(1).distance = 41.6f;
+        f.engine.Frame(0.02);
+        ASSERT_EQ(gui.recorder().Labels().size(), 1u);
+        EXPECT_EQ(gui.recorder().Labels()[0].text, "0: 42");
+    }
+    engine::platform::Platform::SetScreenSize(savedW, savedH);
 }
 
 TEST(Planet, RegeneratingKeepsPaintedModifiers) {
