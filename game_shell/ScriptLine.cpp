@@ -234,6 +234,9 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
         } else if (what == "file") {
             out.kind = Kind::ExpectFile;
             ok = longName("file name");
+        } else if (what == "quality") {
+            out.kind = Kind::ExpectQuality;
+            ok = number1(out.number, true, "quality level");
         } else if (what == "timescale" || what == "volume") {
             out.kind = what == "timescale" ? Kind::ExpectTimeScale : Kind::ExpectVolume;
             ok = number1(out.number, false, "value");

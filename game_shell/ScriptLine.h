@@ -35,6 +35,7 @@ struct ScriptLine {
         ExpectFile,   // expect file NAME
         ExpectTimeScale,  // expect timescale X
         ExpectVolume,     // expect volume X
+        ExpectQuality,    // expect quality N
         Print,        // print
     };
     Kind kind = Kind::Print;

@@ -244,6 +244,12 @@ bool ScriptRunner::Step(const ScriptLine& line, std::string& failure) {
             if (Near(engine::audio::AudioListener::volume(), line.number)) return true;
             failure = "the listener volume is " + Num(engine::audio::AudioListener::volume());
             return false;
+        case Kind::ExpectQuality: {
+            const int level = engine::platform::Platform::QualityLevel();
+            if (level == static_cast<int>(line.number)) return true;
+            failure = "the quality level is " + std::to_string(level);
+            return false;
+        }
         case Kind::Print:
             Print();
             return true;
@@ -257,7 +263,7 @@ void ScriptRunner::Print() {
     out_ << "  flags: GameOver=" << GameManager::GameOver << " LevelCleared=" << GameManager::LevelCleared
          << " GamePaused=" << GameManager::GamePaused << " PauseOnce=" << GameManager::PauseOnce << "\n";
     out_ << "  time scale " << Num(engine_.time().timeScale()) << ", listener volume "
-         << Num(engine::audio::AudioListener::volume()) << "\n";
+         << Num(engine::audio::AudioListener::volume()) << ", quality " << engine::platform::Platform::QualityLevel() << "\n";
     out_ << "  open panels:";
     for (Menu* m : scene.FindObjectsOfType<Menu>(true))
         if (m->isOpen()) out_ << " [" << m->object().name() << "]";

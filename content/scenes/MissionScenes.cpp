@@ -173,6 +173,9 @@ void BuildMission(Scene& s, const MissionScene& m) {
     scenes::MakePanelButton(s, pause.object(), "Resume Button", At(-180, -120, 160, 80), "Resume", "Resume", resume, &pause);
     scenes::MakePanelButton(s, pause.object(), "Replay Button", At(0, -120, 160, 80), "Replay", "Replay", replay, &pause);
     scenes::MakePanelButton(s, pause.object(), "Main Menu Button", At(180, -120, 160, 80), "Menu", "Mainmenu", mainmenu, &pause);
+    scenes::MakeButton(s, pause.object(), "High Button", At(-180, 20, 160, 60), "High", &gm, "High_Quality");
+    scenes::MakeButton(s, pause.object(), "Medium Button", At(0, 20, 160, 60), "Medium", &gm, "Med_Quality");
+    scenes::MakeButton(s, pause.object(), "Low Button", At(180, 20, 160, 60), "Low", &gm, "Low_Quality");
 
     Menu& over = scenes::MakePanel(s, canvas, "Game Over Menu", At(0, 0, 600, 420));
     scenes::MakeText(s, over.object(), "Game Over Text", At(0, 130, 560, 60), "Game Over");

@@ -44,6 +44,7 @@ TEST(ScriptLine, ParsesEveryAction) {
         {"expect file ScreenShot2.png", Kind::ExpectFile, "ScreenShot2.png", "", 0},
         {"expect timescale 0.00001", Kind::ExpectTimeScale, "", "", 0.00001},
         {"expect volume 0", Kind::ExpectVolume, "", "", 0},
+        {"expect quality 2", Kind::ExpectQuality, "", "", 2},
         {"  print  ", Kind::Print, "", "", 0},
     };
     for (const Good& g : cases) {
