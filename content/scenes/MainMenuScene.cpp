@@ -46,11 +46,12 @@ void BuildMainMenu(Scene& s) {
     // Showroom models (3D objects), hidden until displayed.
     SceneObject& showroom = s.CreateObject("Showroom");
     std::vector<Handle<SceneObject>> buses, vans;
+    const Color paint[] = {Color(0.9f, 0.8f, 0.1f), Color(0.2f, 0.4f, 0.9f), Color(0.8f, 0.1f, 0.1f)};
     for (int i = 0; i < 3; ++i) {
-        SceneObject& bus = s.CreateObject("Bus Model " + std::to_string(i), &showroom);
+        SceneObject& bus = MakeBoxModel(s, &showroom, "Bus Model " + std::to_string(i), Vec3(2.5f, 3.2f, 11.0f), paint[i]);
         bus.SetActive(false);
         buses.emplace_back(&bus);
-        SceneObject& van = s.CreateObject("Van Model " + std::to_string(i), &showroom);
+        SceneObject& van = MakeBoxModel(s, &showroom, "Van Model " + std::to_string(i), Vec3(2.4f, 2.6f, 6.0f), paint[i]);
         van.transform().SetLocalPosition(Vec3(0.0f, 0.0f, -8.0f));
         van.SetActive(false);
         vans.emplace_back(&van);

@@ -8,6 +8,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshHolder.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -68,7 +73,29 @@ void PlaceRect(ui::RectTransform& rt, const Place& p) {
     rt.anchoredPosition = p.centre;
 }
 
+std::shared_ptr<Mesh> BoxMesh(Vec3 size) {
+    auto mesh = std::make_shared<Mesh>();
+    const Vec3 h(size.x * 0.5f, size.y, size.z * 0.5f);
+    std::vector<Vec3> v;
+    for (int i = 0; i < 8; ++i) v.emplace_back((i & 1) ? h.x : -h.x, (i & 2) ? h.y : 0.0f, (i & 4) ? h.z : -h.z);
+    // Two triangles per face, wound clockwise seen from outside.
+    mesh->SetTriangles({0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                        2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
+    mesh->SetVertices(std::move(v));
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
 }  // namespace
+
+SceneObject& MakeBoxModel(Scene& scene, SceneObject* parent, const std::string& name, Vec3 size, Color color) {
+    SceneObject& o = scene.CreateObject(name, parent);
+    o.AddComponent<MeshHolder>().mesh = BoxMesh(size);
+    auto material = Material::Create(Shader::Find("Standard"));
+    material->SetColor("_Color", color);
+    o.AddComponent<Renderer>().SetSharedMaterial(std::move(material));
+    return o;
+}
 
 SceneObject& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder) {
     SceneObject& o = scene.CreateObject(name);

@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Color.h"
 #include "engine/math/Math.h"
 
 namespace engine::ui {
@@ -59,6 +60,10 @@ engine::ui::Button& MakePanelButton(engine::Scene& scene, engine::SceneObject& p
                                     std::function<void(Menu*)> call, Menu* panel);
 engine::ui::Slider& MakeSlider(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place,
                                float value);
+// A simple model: a box of `size` (metres) with its lowest face on the object's origin, drawn
+// with the "Standard" shader in `color`.
+engine::SceneObject& MakeBoxModel(engine::Scene& scene, engine::SceneObject* parent, const std::string& name,
+                                  engine::Vec3 size, engine::Color color);
 // A music object: a looping audio source with the clip at `clipPath` and a MusicHandler.
 engine::SceneObject& MakeMusic(engine::Scene& scene, const std::string& clipPath);
 
