@@ -157,3 +157,20 @@ TEST(PlanetDebugOverlay, NoMainCameraDrawsNothing) {
     f.camera->SetEnabled(false);
     EXPECT_TRUE(f.Labels().empty());
 }
+
+TEST(PlanetDebugOverlay, DrawnByThePlanetOnlyWhileSwitchedOn) {
+    OverlayFixture f;
+    f.driver->SetEnabled(false);
+    f.Root(0).closestCorner = Vec3(0, 0, 10);
+    f.Root(0).distance = 41.6f;
+    EXPECT_TRUE(f.Labels().empty());  // showDebugInfo starts off
+    f.planet->SetDebugOverlay(true, false);
+    auto labels = f.Labels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].text, "LOD: 0");
+    EXPECT_EQ(labels[0].color, engine::Color::White());
+    f.planet->SetDebugOverlay(true, true);
+    labels = f.Labels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].text, "0: 42");
+}
