@@ -81,7 +81,7 @@ void MenuManger::OnStarted() {
     E().time().SetTimeScale(1.0f);
     ShowMenu(CurrentMenu.get());
     Escape_Effect.clear();
-    for (Escape_RecieveMsg* e : scene().FindObjectsOfType<Escape_RecieveMsg>()) Escape_Effect.emplace_back(e);
+    for (Escape_RecieveMsg* e : scene().FindObjectsOfType<Escape_RecieveMsg>(true)) Escape_Effect.emplace_back(e);
 }
 
 void MenuManger::OnFrame() {
@@ -95,7 +95,7 @@ void MenuManger::OnFrame() {
     }
     if (E().input().GetKeyDown("escape"))
         for (const auto& e : Escape_Effect)
-            if (Escape_RecieveMsg* r = e.get()) r->object().SendMessage("EscapeIsClicked");
+            if (Escape_RecieveMsg* r = e.get()) r->CallOperation("EscapeIsClicked");
 }
 
 // --- panels ---

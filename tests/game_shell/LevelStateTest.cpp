@@ -278,3 +278,37 @@ TEST_F(LevelState, CameraViewPanelFollowsItsToggle) {
 
 }  // namespace
 }  // namespace game_shell::testing
+
+namespace game_shell::testing {
+namespace {
+
+TEST_F(LevelState, PanelSwitchingGuardsAreExact) {
+    Start(5);
+    Frames(1);
+    gamplaymanager& gpm = *engine.scene().FindObjectOfType<gamplaymanager>();
+    auto menu = [&](const char* name) { return engine.scene().FindIncludingInactive(name)->GetComponent<Menu>(); };
+    Menu* gameplay = menu("Gameplay Menu");
+    Menu* pause = menu("Pause Menu");
+    Menu* over = menu("Game Over Menu");
+    ASSERT_EQ(gpm.CurrentMenu.get(), gameplay);
+    EXPECT_TRUE(gameplay->isOpen());
+
+    gpm.Showothermenu(pause);  // the previous panel stays open
+    EXPECT_TRUE(gameplay->isOpen() && pause->isOpen());
+    EXPECT_EQ(gpm.CurrentMenu.get(), pause);
+    gpm.ShowMenu(over);  // closes the current one
+    EXPECT_FALSE(pause->isOpen());
+    EXPECT_TRUE(over->isOpen());
+    gpm.OtherMenu(nullptr);
+    gpm.OtherMenuopen(nullptr);
+    gpm.ShowMenu(nullptr);  // the current panel closes; there is none afterwards
+    EXPECT_FALSE(over->isOpen());
+    gpm.ShowMenu(pause);  // no current panel: nothing at all
+    gpm.Showothermenu(pause);
+    EXPECT_FALSE(pause->isOpen());
+    gpm.Resume(nullptr);  // a missing panel argument is skipped
+    EXPECT_TRUE(gameplay->isOpen());
+}
+
+}  // namespace
+}  // namespace game_shell::testing
