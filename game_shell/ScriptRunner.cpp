@@ -123,6 +123,10 @@ bool ScriptRunner::Step(const ScriptLine& line, std::string& failure) {
     engine::Scene& scene = engine_.scene();
     switch (line.kind) {
         case Kind::Start:
+            if (!engine_.scenes().Has(static_cast<int>(line.number))) {
+                failure = "the game has no scene " + Num(line.number);
+                return false;
+            }
             engine_.StartScene(static_cast<int>(line.number));
             return true;
         case Kind::Wait:

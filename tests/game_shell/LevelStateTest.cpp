@@ -244,6 +244,8 @@ TEST_F(LevelState, PressingAHiddenOrCoveredButtonDoesNothingAndSaysSo) {
     EXPECT_NE(output.find("press Resume: nothing happens"), std::string::npos) << output;
     EXPECT_NE(output.find("press Next: nothing happens"), std::string::npos) << output;
     EXPECT_EQ(Script("press No Such Button\n"), 1);
+    EXPECT_EQ(Script("start 28\n"), 1);
+    EXPECT_NE(output.find("the game has no scene 28"), std::string::npos) << output;
 }
 
 TEST_F(LevelState, WalkingSceneSweepRaisesLevelClearedTenSecondsLater) {
