@@ -186,9 +186,11 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
     } else if (verb == "call") {
         // call OBJECT OPERATION: the last word is the operation.
         out.kind = Kind::Call;
-        std::string rest;
-        ok = c.Name(rest, problem);
-        if (ok) {
+        c.SkipSpace();
+        std::string rest(c.s.substr(c.pos));
+        c.pos = c.s.size();
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+        {
             std::size_t cut = rest.find_last_of(" \t");
             if (cut == std::string::npos) {
                 ok = fail("expected an object name and an operation");

@@ -30,6 +30,7 @@ TEST(ScriptLine, ParsesEveryAction) {
         {"raise GamePaused", Kind::Raise, "GamePaused", "", 0},
         {"call Text text_checking", Kind::Call, "Text", "text_checking", 0},
         {"call Level manager show_Alpha", Kind::Call, "Level manager", "show_Alpha", 0},
+        {"call \"Level manager\" show_Alpha", Kind::Call, "Level manager", "show_Alpha", 0},
         {"set pref Money 5000", Kind::SetPref, "Money", "", 5000},
         {"expect pref levelscleared == -3", Kind::ExpectPref, "levelscleared", "", -3},
         {"expect scene 27", Kind::ExpectScene, "", "", 27},
