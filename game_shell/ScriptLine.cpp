@@ -190,18 +190,16 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
         std::string rest(c.s.substr(c.pos));
         c.pos = c.s.size();
         while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
-        {
-            std::size_t cut = rest.find_last_of(" \t");
-            if (cut == std::string::npos) {
-                ok = fail("expected an object name and an operation");
-            } else {
-                out.text = rest.substr(cut + 1);
-                std::string objectPart = rest.substr(0, cut);
-                while (!objectPart.empty() && (objectPart.back() == ' ' || objectPart.back() == '\t')) objectPart.pop_back();
-                if (objectPart.size() >= 2 && objectPart.front() == '"' && objectPart.back() == '"')
-                    objectPart = objectPart.substr(1, objectPart.size() - 2);
-                out.name = objectPart;
-            }
+        const std::size_t cut = rest.find_last_of(" \t");
+        if (cut == std::string::npos) {
+            ok = fail("expected an object name and an operation");
+        } else {
+            out.text = rest.substr(cut + 1);
+            std::string objectPart = rest.substr(0, cut);
+            while (!objectPart.empty() && (objectPart.back() == ' ' || objectPart.back() == '\t')) objectPart.pop_back();
+            if (objectPart.size() >= 2 && objectPart.front() == '"' && objectPart.back() == '"')
+                objectPart = objectPart.substr(1, objectPart.size() - 2);
+            out.name = objectPart;
         }
     } else if (verb == "set") {
         out.kind = Kind::SetPref;
