@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace planet {
 
@@ -16,6 +17,13 @@ std::size_t SurfaceGeometry::ByteSize() const {
 }
 
 namespace {
+
+// floor for values well inside the int range, as an int (the same value std::floor gives; plain
+// SSE2 has no rounding instruction, so std::floor is a slow sequence there).
+inline int FloorInt(float v) {
+    const int i = static_cast<int>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
+}
 
 float Lerp(float a, float b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -32,14 +40,35 @@ public:
     RowModifier(const ModifierGrids& grids, SurfacePosition face, bool bicubic)
         : grids_(grids), face_(face), bicubic_(bicubic), present_(grids.Get(face) != nullptr) {}
 
+    // When every sample that columns colFirst .. colLast of rows rowFirst .. rowLast can read
+    // lies inside the face and is +0 (an unpainted grid), every lookup is +0: the cubic and the
+    // bilinear blend of +0 samples at weights in [0, 1) give +0, as a missing grid does.
+    void SkipIfAllZero(float colFirst, float colLast, float rowFirst, float rowLast) {
+        if (!present_) return;
+        const int R = grids_.resolution();
+        const int x0 = FloorInt(colFirst) - 1, x1 = FloorInt(colLast) + 2;
+        const int y0 = FloorInt(rowFirst) - 1, y1 = FloorInt(rowLast) + 2;
+        if (x0 < 0 || y0 < 0 || x1 >= R || y1 >= R) return;
+        const std::vector<float>& grid = *grids_.Get(face_);
+        std::uint32_t bits = 0;
+        for (int y = y0; y <= y1; ++y) {
+            const float* row = grid.data() + static_cast<std::ptrdiff_t>(R) * y;
+            for (int x = x0; x <= x1; ++x) {
+                std::uint32_t b;
+                std::memcpy(&b, row + x, sizeof b);
+                bits |= b;
+            }
+        }
+        if (bits == 0) present_ = false;
+    }
+
     // Prepares the row at grid row coordinate `col` for columns first .. last.
     void BeginRow(float col, float first, float last) {
         if (!present_) return;
-        const float fy0 = std::floor(col);
-        y0_ = static_cast<int>(fy0);
-        fy_ = col - fy0;
-        xMin_ = static_cast<int>(std::floor(first)) - 1;
-        const int xMax = static_cast<int>(std::floor(last)) + 2;
+        y0_ = FloorInt(col);
+        fy_ = col - static_cast<float>(y0_);
+        xMin_ = FloorInt(first) - 1;
+        const int xMax = FloorInt(last) + 2;
         const auto n = static_cast<std::size_t>(xMax - xMin_ + 1);
         a_.resize(n);
         b_.resize(n);
@@ -75,9 +104,9 @@ public:
     // The modifier at grid column coordinate `row` of the current row.
     float At(float row) const {
         if (!present_) return 0.0f;
-        const float fx0 = std::floor(row);
-        const auto k = static_cast<std::size_t>(static_cast<int>(fx0) - xMin_);
-        const float fx = row - fx0;
+        const int x0 = FloorInt(row);
+        const auto k = static_cast<std::size_t>(x0 - xMin_);
+        const float fx = row - static_cast<float>(x0);
         if (bicubic_) {
             const float q[4] = {a_[k - 1], a_[k], a_[k + 1], a_[k + 2]};
             return ModifierGrids::GetCubicValue(q, fx);
@@ -96,16 +125,6 @@ private:
     float fy_ = 0;
     std::vector<float> a_, b_;
 };
-
-// Cube point of mesh row r, column c (r or c may be -1: the points beyond the patch).
-inline Vec3 CubePoint(const Vec3& tl, const Vec3& step, int r, int c) {
-    const float fr = static_cast<float>(r), fc = static_cast<float>(c);
-    Vec3 q(0.0f);
-    if (step.x == 0.0f) q = Vec3(tl.x, tl.y + step.y * fr, tl.z + step.z * fc);
-    if (step.y == 0.0f) q = Vec3(tl.x + step.x * fc, tl.y, tl.z + step.z * fr);
-    if (step.z == 0.0f) q = Vec3(tl.x + step.x * fc, tl.y + step.y * fr, tl.z);
-    return q;
-}
 
 }  // namespace
 
@@ -130,25 +149,37 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
     const float fd = static_cast<float>(d);
     const float mx0 = frame.modifierStartX, my0 = frame.modifierStartY, mm = frame.modifierMultiplier;
     RowModifier modifier(shape.modifiers, frame.surfacePosition, shape.useBicubicInterpolation);
+    modifier.SkipIfAllZero(mx0 + mm * -1.0f, mx0 + mm * static_cast<float>(d - 1), my0 + mm * -1.0f,
+                           my0 + mm * static_cast<float>(d - 1));
+    const auto D = static_cast<std::size_t>(d);
 
-    // Scratch for one batch: up to d + 1 points (column -1 and the row's d columns).
-    const std::size_t batch = static_cast<std::size_t>(d) + 1;
-    std::vector<float> bx(batch), by(batch), bz(batch), bh(batch);
-    std::vector<Vec3> sphere(batch);
-    std::vector<Vec3> above(static_cast<std::size_t>(d));  // row -1, final positions
+    // The face's constant axis, as the cube point tests decide it (a later test that holds wins).
+    enum class Axis { None, X, Y, Z };
+    Axis axis = Axis::None;
+    if (step.x == 0.0f) axis = Axis::X;
+    if (step.y == 0.0f) axis = Axis::Y;
+    if (step.z == 0.0f) axis = Axis::Z;
 
-    // Cube points to the unit sphere in structure-of-arrays form (the square roots vectorise),
-    // then the terrain for the whole batch.
-    auto loadBatch = [&](int r, int cFirst, int count) {
-        const auto n = static_cast<std::size_t>(count);
+    // Row scratch, structure of arrays so the arithmetic vectorises. Batch entry 0 is column -1.
+    std::vector<float> bx(D + 1), by(D + 1), bz(D + 1), bh(D + 1);
+    std::vector<float> m(D), hm(D), px(D), py(D), pz(D), vx(D), vy(D), vz(D);
+    std::vector<float> ux(D), uy(D), uz(D);  // the row above (final positions)
+    std::vector<float> nx(D), ny(D), nz(D);
+
+    // Cube points of row r, columns cFirst .., onto the unit sphere, then the terrain there.
+    auto loadBatch = [&](int r, int cFirst, std::size_t n) {
         float* X = bx.data();
         float* Y = by.data();
         float* Z = bz.data();
+        const float fr = static_cast<float>(r);
         for (std::size_t k = 0; k < n; ++k) {
-            const Vec3 q = CubePoint(tl, step, r, cFirst + static_cast<int>(k));
-            X[k] = q.x;
-            Y[k] = q.y;
-            Z[k] = q.z;
+            const float fc = static_cast<float>(cFirst + static_cast<int>(k));
+            switch (axis) {
+                case Axis::X: X[k] = tl.x, Y[k] = tl.y + step.y * fr, Z[k] = tl.z + step.z * fc; break;
+                case Axis::Y: X[k] = tl.x + step.x * fc, Y[k] = tl.y, Z[k] = tl.z + step.z * fr; break;
+                case Axis::Z: X[k] = tl.x + step.x * fc, Y[k] = tl.y + step.y * fr, Z[k] = tl.z; break;
+                case Axis::None: X[k] = 0.0f, Y[k] = 0.0f, Z[k] = 0.0f; break;
+            }
         }
         constexpr float kThird = 0.33333334f;
         for (std::size_t k = 0; k < n; ++k) {
@@ -158,50 +189,79 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
             Y[k] = y * std::sqrt((1.0f - z2 * 0.5f - x2 * 0.5f) + z2 * x2 * kThird);
             Z[k] = z * std::sqrt((1.0f - x2 * 0.5f - y2 * 0.5f) + x2 * y2 * kThird);
         }
-        for (std::size_t k = 0; k < n; ++k) sphere[k] = Vec3(X[k], Y[k], Z[k]);
         module.GetValues(X, Y, Z, bh.data(), n);
     };
     auto columnCoord = [&](int c) { return mx0 + mm * static_cast<float>(c); };
     auto beginRow = [&](int r) {
         modifier.BeginRow(my0 + mm * static_cast<float>(r), columnCoord(-1), columnCoord(d - 1));
     };
-    // A point beyond the patch, displaced in the order the normals use.
+    // A point beyond the patch (batch entry k, column c), displaced in the order the normals use.
     auto outsidePoint = [&](std::size_t k, int c) {
-        const Vec3 p = sphere[k];
-        const float hm = bh[k] + modifier.At(columnCoord(c));
-        return (p + (p * hv) * hm) * radius;
+        const Vec3 p(bx[k], by[k], bz[k]);
+        const float h = bh[k] + modifier.At(columnCoord(c));
+        return (p + (p * hv) * h) * radius;
     };
 
     // Row -1, for the normals of row 0.
-    loadBatch(-1, 0, d);
+    loadBatch(-1, 0, D);
     beginRow(-1);
-    for (int c = 0; c < d; ++c) above[static_cast<std::size_t>(c)] = outsidePoint(static_cast<std::size_t>(c), c);
+    for (std::size_t c = 0; c < D; ++c) {
+        const Vec3 a = outsidePoint(c, static_cast<int>(c));
+        ux[c] = a.x, uy[c] = a.y, uz[c] = a.z;
+    }
 
     // Texture u of each column (the same in every row).
-    std::vector<float> us(static_cast<std::size_t>(d));
+    std::vector<float> us(D);
     for (int c = 0; c < d; ++c)
         us[static_cast<std::size_t>(c)] = frame.uvStartX + frame.uvResolution * static_cast<float>(c + 1) / fd;
-    // One row's unnormalised normals, structure of arrays, so the normalisation vectorises.
-    std::vector<float> nx(static_cast<std::size_t>(d)), ny(static_cast<std::size_t>(d)), nz(static_cast<std::size_t>(d));
 
     for (int r = 0; r < d; ++r) {
-        loadBatch(r, -1, d + 1);  // entry 0 is column -1
+        loadBatch(r, -1, D + 1);
         beginRow(r);
         const Vec3 left = outsidePoint(0, -1);
+        for (std::size_t c = 0; c < D; ++c) m[c] = modifier.At(columnCoord(static_cast<int>(c)));
+        // p = p + (p * (h + m)) * heightVariation, vertex = p * radius.
+        for (std::size_t c = 0; c < D; ++c) {
+            const float h = bh[c + 1] + m[c];
+            const float x = bx[c + 1], y = by[c + 1], z = bz[c + 1];
+            hm[c] = h;
+            px[c] = x + (x * h) * hv;
+            py[c] = y + (y * h) * hv;
+            pz[c] = z + (z * h) * hv;
+            vx[c] = px[c] * radius;
+            vy[c] = py[c] * radius;
+            vz[c] = pz[c] * radius;
+        }
+        // Normals: cross(vertex - P, vertex - Q), P the vertex above, Q the one to the left
+        // (beyond the patch on its first row and column).
+        for (std::size_t c = 0; c < D; ++c) {
+            const float qx = c == 0 ? left.x : vx[c - 1];
+            const float qy = c == 0 ? left.y : vy[c - 1];
+            const float qz = c == 0 ? left.z : vz[c - 1];
+            const float ax = vx[c] - ux[c], ay = vy[c] - uy[c], az = vz[c] - uz[c];
+            const float bxv = vx[c] - qx, byv = vy[c] - qy, bzv = vz[c] - qz;
+            nx[c] = ay * bzv - byv * az;
+            ny[c] = az * bxv - bzv * ax;
+            nz[c] = ax * byv - bxv * ay;
+        }
+        for (std::size_t c = 0; c < D; ++c) {
+            const float inv = 1.0f / std::sqrt(nx[c] * nx[c] + ny[c] * ny[c] + nz[c] * nz[c]);
+            nx[c] *= inv;
+            ny[c] *= inv;
+            nz[c] *= inv;
+        }
+        const std::size_t rowStart = static_cast<std::size_t>(r) * D;
         const float v = frame.uvStartY + frame.uvResolution * static_cast<float>(r + 1) / fd;
-        const std::size_t rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(d);
-        for (int c = 0; c < d; ++c) {
-            const std::size_t k = static_cast<std::size_t>(c) + 1;
-            const std::size_t i = rowStart + static_cast<std::size_t>(c);
-            const float h = bh[k];
-            const float m = modifier.At(columnCoord(c));
-            Vec3 p = sphere[k];
-            p = p + (p * (h + m)) * hv;
-            colors[i] = Color(h + m, std::fabs(p.y), 0.0f, 1.0f);
-            vertices[i] = p * radius;
-            uvs[i] = Vec2(us[static_cast<std::size_t>(c)], v);
-            if (r < d - 1 && c < d - 1) {
-                const auto a = static_cast<std::int32_t>(i);
+        for (std::size_t c = 0; c < D; ++c) {
+            const std::size_t i = rowStart + c;
+            vertices[i] = Vec3(vx[c], vy[c], vz[c]);
+            normals[i] = Vec3(nx[c], ny[c], nz[c]);
+            colors[i] = Color(hm[c], std::fabs(py[c]), 0.0f, 1.0f);
+            uvs[i] = Vec2(us[c], v);
+        }
+        if (r < d - 1)
+            for (int c = 0; c < d - 1; ++c) {
+                const auto a = static_cast<std::int32_t>(rowStart) + c;
                 const std::int32_t b = a + 1, n = a + d, e = a + d + 1;
                 index[0] = a;
                 index[1] = n;
@@ -211,37 +271,19 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
                 index[5] = b;
                 index += 6;
             }
-        }
-        // Normals: cross(vertex - P, vertex - Q), P the vertex above (row r - 1), Q the one to the
-        // left (column c - 1), beyond the patch on its first row and column.
-        for (int c = 0; c < d; ++c) {
-            const std::size_t i = rowStart + static_cast<std::size_t>(c);
-            const Vec3 vert = vertices[i];
-            const Vec3 P = r == 0 ? above[static_cast<std::size_t>(c)] : vertices[i - static_cast<std::size_t>(d)];
-            const Vec3 Q = c == 0 ? left : vertices[i - 1];
-            const Vec3 n = glm::cross(vert - P, vert - Q);
-            const auto ci = static_cast<std::size_t>(c);
-            nx[ci] = n.x;
-            ny[ci] = n.y;
-            nz[ci] = n.z;
-        }
-        for (std::size_t c = 0; c < static_cast<std::size_t>(d); ++c) {
-            const float inv = 1.0f / std::sqrt(nx[c] * nx[c] + ny[c] * ny[c] + nz[c] * nz[c]);
-            nx[c] *= inv;
-            ny[c] *= inv;
-            nz[c] *= inv;
-        }
-        for (std::size_t c = 0; c < static_cast<std::size_t>(d); ++c) normals[rowStart + c] = Vec3(nx[c], ny[c], nz[c]);
+        ux.swap(vx);
+        uy.swap(vy);
+        uz.swap(vz);
     }
 
     // Skirts.
-    const auto D = static_cast<std::int32_t>(d);
-    auto gridIndex = [D](int block, std::int32_t k) -> std::int32_t {
+    const auto DI = static_cast<std::int32_t>(d);
+    auto gridIndex = [DI](int block, std::int32_t k) -> std::int32_t {
         switch (block) {
-            case 0: return k * D;
+            case 0: return k * DI;
             case 1: return k;
-            case 2: return k * D + D - 1;
-            default: return (D - 1) * D + k;
+            case 2: return k * DI + DI - 1;
+            default: return (DI - 1) * DI + k;
         }
     };
     auto put = [&index](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t e, std::int32_t f,
@@ -255,8 +297,8 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
         index += 6;
     };
     for (int block = 0; block < 4; ++block) {
-        const std::int32_t base = D * D + block * D;
-        for (std::int32_t k = 0; k < D; ++k) {
+        const std::int32_t base = DI * DI + block * DI;
+        for (std::int32_t k = 0; k < DI; ++k) {
             const auto g = static_cast<std::size_t>(gridIndex(block, k));
             const auto s = static_cast<std::size_t>(base + k);
             const Vec3 vg = vertices[g];
@@ -264,7 +306,7 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
             normals[s] = normals[g];
             colors[s] = colors[g];
             uvs[s] = uvs[g];
-            if (k < D - 1) {
+            if (k < DI - 1) {
                 const std::int32_t g0 = gridIndex(block, k), g1 = gridIndex(block, k + 1);
                 const std::int32_t s0 = base + k, s1 = base + k + 1;
                 switch (block) {

@@ -2,6 +2,7 @@
 //
 //   BM_CalculateGeometry / BM_BareTerrainBatch   one d = 64 patch on a 4-octave terrain, one
 //                                                thread: meshing beside terrain evaluation alone
+//   BM_CalculateGeometryPainted                  the same patch with painted modifier grids
 //   BM_GeneratePlanet/T / BM_BareTerrainThreads/T  96 root patches through the scheduler with T
 //                                                pool threads, beside the bare evaluation of the
 //                                                same points in 96 pool jobs
@@ -125,6 +126,23 @@ void BM_CalculateGeometry(benchmark::State& state) {
     state.counters["ns_per_vertex"].value *= 1e9;
 }
 BENCHMARK(BM_CalculateGeometry)->Unit(benchmark::kMicrosecond);
+
+// The same patch on painted modifier grids (every sample non-zero), so every vertex pays its
+// bicubic lookup.
+void BM_CalculateGeometryPainted(benchmark::State& state) {
+    PlanetShape shape = ShapeOf();
+    for (int f = 0; f < kFaceCount; ++f) {
+        auto* grid = shape.modifiers.Writable(static_cast<SurfacePosition>(f));
+        for (std::size_t i = 0; i < grid->size(); ++i) (*grid)[i] = 0.001f * static_cast<float>(1 + i % 13);
+    }
+    const SurfaceFrame frame = FrameOf(SurfacePosition::FRONT, 4, 1, 2, kDetail);
+    for (auto _ : state) {
+        SurfaceGeometry g;
+        CalculateGeometry(kDetail, frame, shape, g);
+        benchmark::DoNotOptimize(g.vertices.data());
+    }
+}
+BENCHMARK(BM_CalculateGeometryPainted)->Unit(benchmark::kMicrosecond);
 
 void BM_BareTerrainBatch(benchmark::State& state) {
     const PlanetShape shape = ShapeOf();

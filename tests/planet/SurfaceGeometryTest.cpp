@@ -109,32 +109,52 @@ TEST(SurfaceGeometry, TopRootPatchOrientationAndOutwardGeometry) {
 }
 
 TEST(SurfaceGeometry, ColoursAreTheOnePointTerrainValuesBitForBit) {
-    PlanetShape shape = ShapeWith(Hills());
-    auto* grid = shape.modifiers.Writable(SurfacePosition::FRONT);
-    for (std::size_t i = 0; i < grid->size(); ++i) (*grid)[i] = 0.01f * static_cast<float>(i % 7);
-    const int d = 33;
-    const SurfaceFrame frame = RootFrame(SurfacePosition::FRONT, 2, 1, 0, d);
-    SurfaceGeometry g;
-    CalculateGeometry(d, frame, shape, g);
-    const Vec3 step = (frame.bottomright - frame.topleft) / static_cast<float>(d - 1);
-    for (int r = 0; r < d; ++r)
-        for (int c = 0; c < d; ++c) {
-            const Vec3 q(frame.topleft.x + step.x * c, frame.topleft.y + step.y * r, frame.topleft.z);
-            Vec3 p = SperifyPoint(q);
-            const float h = shape.module->GetValue(p.x, p.y, p.z);
-            const float m = shape.modifiers.GetBicubicInterpolatedModifierAt(
-                frame.modifierStartX + frame.modifierMultiplier * c, frame.modifierStartY + frame.modifierMultiplier * r,
-                SurfacePosition::FRONT);
-            p = p + (p * (h + m)) * shape.heightVariation;
-            const auto& col = g.vertexColors[r * d + c];
-            ASSERT_EQ(col.r, h + m) << r << "," << c;
-            ASSERT_EQ(col.g, std::fabs(p.y));
-            ASSERT_EQ(col.b, 0.0f);
-            ASSERT_EQ(col.a, 1.0f);
-            ASSERT_EQ(g.vertices[r * d + c], p * shape.radius);
-            ASSERT_EQ(g.uvs[r * d + c].x, frame.uvStartX + frame.uvResolution * static_cast<float>(c + 1) / d);
-            ASSERT_EQ(g.uvs[r * d + c].y, frame.uvStartY + frame.uvResolution * static_cast<float>(r + 1) / d);
-        }
+    struct Case {
+        bool painted, bicubic;
+        SurfacePosition face;
+        int sx, sy;
+    };
+    // Painted and unpainted grids, both samplers, patches inside a face and on its edges.
+    const Case cases[] = {{true, true, SurfacePosition::FRONT, 1, 0},  {true, false, SurfacePosition::FRONT, 1, 0},
+                          {false, true, SurfacePosition::FRONT, 1, 1}, {false, false, SurfacePosition::LEFT, 0, 0},
+                          {true, true, SurfacePosition::LEFT, 0, 0}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(testing::Message() << cs.painted << cs.bicubic << static_cast<int>(cs.face));
+        PlanetShape shape = ShapeWith(Hills());
+        shape.useBicubicInterpolation = cs.bicubic;
+        if (cs.painted)
+            for (int f = 0; f < kFaceCount; ++f) {
+                auto* grid = shape.modifiers.Writable(static_cast<SurfacePosition>(f));
+                for (std::size_t i = 0; i < grid->size(); ++i) (*grid)[i] = 0.01f * static_cast<float>((i + f) % 7);
+            }
+        const int d = 33;
+        const SurfaceFrame frame = RootFrame(cs.face, 2, cs.sx, cs.sy, d);
+        SurfaceGeometry g;
+        CalculateGeometry(d, frame, shape, g);
+        const Vec3 step = (frame.bottomright - frame.topleft) / static_cast<float>(d - 1);
+        for (int r = 0; r < d; ++r)
+            for (int c = 0; c < d; ++c) {
+                Vec3 q(0.0f);
+                if (step.x == 0.0f) q = Vec3(frame.topleft.x, frame.topleft.y + step.y * r, frame.topleft.z + step.z * c);
+                if (step.z == 0.0f) q = Vec3(frame.topleft.x + step.x * c, frame.topleft.y + step.y * r, frame.topleft.z);
+                Vec3 p = SperifyPoint(q);
+                const float h = shape.module->GetValue(p.x, p.y, p.z);
+                const float row = frame.modifierStartX + frame.modifierMultiplier * c;
+                const float col = frame.modifierStartY + frame.modifierMultiplier * r;
+                const float m = cs.bicubic ? shape.modifiers.GetBicubicInterpolatedModifierAt(row, col, cs.face)
+                                           : shape.modifiers.GetBilinearInterpolatedModifierAt(row, col, cs.face);
+                p = p + (p * (h + m)) * shape.heightVariation;
+                const auto& colr = g.vertexColors[r * d + c];
+                ASSERT_EQ(std::signbit(colr.r), std::signbit(h + m)) << r << "," << c;
+                ASSERT_EQ(colr.r, h + m) << r << "," << c;
+                ASSERT_EQ(colr.g, std::fabs(p.y));
+                ASSERT_EQ(colr.b, 0.0f);
+                ASSERT_EQ(colr.a, 1.0f);
+                ASSERT_EQ(g.vertices[r * d + c], p * shape.radius);
+                ASSERT_EQ(g.uvs[r * d + c].x, frame.uvStartX + frame.uvResolution * static_cast<float>(c + 1) / d);
+                ASSERT_EQ(g.uvs[r * d + c].y, frame.uvStartY + frame.uvResolution * static_cast<float>(r + 1) / d);
+            }
+    }
 }
 
 TEST(SurfaceGeometry, NeighbouringPatchesShareEdgePositionsAndNormals) {
