@@ -192,6 +192,7 @@ void Planet::UpdateLevelOfDetail() {
         if (target) sweep_.target = target->transform().position();
         sweep_.planet = transform().position();
         sweep_.planetMatrix = transform().localToWorld();
+        sweep_.view = engine::SafeNormalize(sweep_.planet - sweep_.target);
         sweep_.active = true;
         for (std::size_t i = 0; i < surfaces.size(); ++i)
             if (Surface* s = surfaces[i].get()) s->UpdateLOD();
@@ -224,6 +225,17 @@ bool Planet::SweepTargetPosition(Vec3& out) const {
     engine::SceneObject* target = lodTarget.get();
     if (!target) return false;
     out = target->transform().position();
+    return true;
+}
+
+bool Planet::SweepViewDirection(Vec3& out) const {
+    if (sweep_.active) {
+        out = sweep_.view;
+        return sweep_.hasTarget;
+    }
+    Vec3 target;
+    if (!SweepTargetPosition(target)) return false;
+    out = engine::SafeNormalize(transform().position() - target);
     return true;
 }
 

@@ -172,6 +172,8 @@ public:
     // duration of a sweep, read fresh otherwise. False when there is no target.
     bool SweepTargetPosition(engine::Vec3& out) const;
     bool SweepPlanetPosition(engine::Vec3& out) const;
+    // normalize(planet position - target position), as SweepTargetPosition.
+    bool SweepViewDirection(engine::Vec3& out) const;
     engine::Mat4 SweepPlanetMatrix() const { return sweep_.active ? sweep_.planetMatrix : transform().localToWorld(); }
 
     // Queue views (tests, overlay, tools).
@@ -201,6 +203,7 @@ private:
         bool hasTarget = false;
         engine::Vec3 target{0.0f};
         engine::Vec3 planet{0.0f};
+        engine::Vec3 view{0.0f};
         engine::Mat4 planetMatrix{1.0f};
     };
     Sweep sweep_;

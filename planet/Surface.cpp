@@ -69,13 +69,16 @@ engine::Mat4 Surface::LocalToWorld() const {
     Planet* p = planet.get();
     const engine::Transform* planetTransform = p ? &p->transform() : nullptr;
     engine::Mat4 chain(1.0f);
+    bool identity = true;
     for (const engine::Transform* t = &transform(); t != planetTransform; t = t->parent()) {
         if (!t) return transform().localToWorld();  // not below its planet
         if (t->localPosition() != Vec3(0.0f) || t->localRotation() != engine::Quat(1, 0, 0, 0) ||
-            t->localScale() != Vec3(1.0f))
+            t->localScale() != Vec3(1.0f)) {
             chain = t->localMatrix() * chain;
+            identity = false;
+        }
     }
-    return p->SweepPlanetMatrix() * chain;
+    return identity ? p->SweepPlanetMatrix() : p->SweepPlanetMatrix() * chain;
 }
 
 SurfaceFrame Surface::Frame() const {
@@ -271,9 +274,9 @@ void Surface::UpdateLOD() {
         return;
     }
     if (p->useAngleCulling) {
-        Vec3 targetPos, planetPos;
-        if (p->SweepTargetPosition(targetPos) && p->SweepPlanetPosition(planetPos)) {
-            angle = AngleBetween(engine::SafeNormalize(planetPos - targetPos), engine::SafeNormalize(planetPos - closestCorner));
+        Vec3 view, planetPos;
+        if (p->SweepViewDirection(view) && p->SweepPlanetPosition(planetPos)) {
+            angle = AngleBetween(view, engine::SafeNormalize(planetPos - closestCorner));
             if (auto* r = renderer()) r->SetEnabled(angle <= p->rendererCullingAngle);
         }
     }
