@@ -28,7 +28,7 @@ PlacementHelper& EverywhereHelper(PlanetFixture& f) {
     ph.objectChance = 1.0f;
     ph.minHeight = -1e9f;
     ph.maxHeight = 1e9f;
-    ph.maxPolarity = 1.0f;
+    ph.maxPolarity = 1e9f;  // polarity can pass 1 where the terrain is raised
     return ph;
 }
 
@@ -79,6 +79,7 @@ TEST(PlacementHelper, OtherLevelsAndSwitchedOffPlacementGetNothing) {
 TEST(PlacementHelper, GenerateObjectsAddsASecondSetAndClearingRemovesThem) {
     PlanetFixture f(false);
     auto& ph = EverywhereHelper(f);
+    engine::Random::InitState(4);  // no draw of exactly 1 in this sequence
     f.Generate();
     const std::size_t perRoot = f.Root(0).mesh->vertices.size();
     ph.GenerateObjects();
@@ -163,4 +164,50 @@ TEST(PlacementHelper, CopiesGoWithAMergedPatch) {
     for (const auto& so : ph.surfaceObjects) EXPECT_FALSE(so);
     ph.ClearGeneratedObjects();  // dead entries are skipped
     EXPECT_TRUE(ph.surfaceObjects.empty());
+}
+
+TEST(PlacementHelper, InPlayChildrenOfASplitAreDecoratedAndAMergeTakesTheirCopies) {
+    planet::test::InlinePool inlinePool;
+    PlanetFixture f(true);
+    auto& ph = EverywhereHelper(f);
+    ph.lodLevel = 1;
+    engine::SceneObject& viewer = f.engine.scene().CreateObject("Viewer");
+    viewer.transform().SetPosition(Vec3(0, 11, 0));
+    f.planet->lodTarget = &viewer;
+    f.planet->SetUseLod(true);
+    f.planet->lodDistances = {100.0f};
+    f.planet->simultaneousSubdivisions = 6;
+    engine::Random::InitState(5);  // no draw of exactly 1 in this sequence
+    f.engine.Frame(0.02);  // first-enable step
+    f.Generate();
+    for (int i = 0; i < 6 && ph.surfaceObjects.size() < 24; ++i) f.engine.Frame(0.02);
+    ASSERT_EQ(ph.surfaceObjects.size(), 24u);  // four children under each of the six roots
+    std::vector<engine::Handle<engine::SceneObject>> copies;
+    for (const auto& so : ph.surfaceObjects) {
+        ASSERT_TRUE(so);
+        EXPECT_EQ(so->surface->lodLevel, 1);
+        EXPECT_EQ(so->surfaceObjects->size(), so->surface->mesh->vertices.size());
+        copies.insert(copies.end(), so->surfaceObjects->begin(), so->surfaceObjects->end());
+    }
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(f.Root(i).object().GetComponent<SurfaceObjects>(), nullptr);
+
+    viewer.transform().SetPosition(Vec3(0, 1000, 0));  // beyond twice the distance: every root merges
+    f.engine.Frame(0.02);
+    f.engine.Frame(0.02);
+    for (const auto& c : copies) EXPECT_FALSE(c);
+    for (const auto& so : ph.surfaceObjects) EXPECT_FALSE(so);
+}
+
+TEST(PlacementHelper, ADisabledHelperKeepsDecoratingAndEachEnablingSubscribesAgain) {
+    PlanetFixture f(false);
+    auto& ph = EverywhereHelper(f);
+    ph.objectChance = 0.0f;  // components only, no copies
+    ph.SetEnabled(false);
+    f.Generate();
+    EXPECT_EQ(ph.surfaceObjects.size(), 6u);
+    ph.SetEnabled(true);
+    f.Root(0).GenerateMesh(4);  // two subscriptions now: two more components on this root
+    EXPECT_EQ(ph.surfaceObjects.size(), 8u);
+    EXPECT_EQ(f.Root(0).object().GetComponents<SurfaceObjects>().size(), 3u);
+    EXPECT_EQ(f.Root(1).object().GetComponents<SurfaceObjects>().size(), 1u);
 }

@@ -41,7 +41,17 @@ TEST(SurfaceColor, CreationFindsPlanetShaderAndMaterial) {
     ASSERT_NE(sc.material, nullptr);
     EXPECT_EQ(sc.material->shader(), sc.shader);
     EXPECT_EQ(sc.color1, engine::Color(97 / 255.0f, 94 / 255.0f, 66 / 255.0f, 1));
+    EXPECT_EQ(sc.color2, engine::Color(194 / 255.0f, 188 / 255.0f, 132 / 255.0f, 1));
+    EXPECT_EQ(sc.color3, engine::Color(115 / 255.0f, 183 / 255.0f, 101 / 255.0f, 1));
+    EXPECT_EQ(sc.color4, engine::Color(1, 244 / 255.0f, 215 / 255.0f, 1));
+    EXPECT_EQ(sc.polarColor, engine::Color::White());
     EXPECT_EQ(sc.equatorColor, engine::Color(200 / 255.0f, 85 / 255.0f, 0, 1));
+    EXPECT_EQ((std::vector<float>{sc.value1, sc.value2, sc.value3, sc.brightness, sc.polarity, sc.polarStrenght,
+                                  sc.equatorWidth, sc.equatorStrenght, sc.equatorHeight}),
+              (std::vector<float>{0.33f, 0.66f, 1, 1, 0.8f, 1, 0.2f, 1, 0}));
+    EXPECT_EQ(sc.textureScales, engine::Vec4(1, 1, 1, 1));
+    EXPECT_EQ(sc.normalScales, engine::Vec4(1, 1, 1, 1));
+    EXPECT_FALSE(sc.useBumpMaps);
     EXPECT_EQ(f.planet->SurfaceGenerated.SubscriberCount(), 2u);  // the fixture's counter and ours
 }
 

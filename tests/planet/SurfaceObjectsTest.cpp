@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <tuple>
 
 #include "TestEngine.h"
 #include "engine/core/Log.h"
@@ -168,4 +170,23 @@ TEST(SurfaceObjects, BrokenInputsAreLoggedAndPlaceNothing) {
                                "SurfaceObjects: no object template, nothing placed on Surface0",
                                "SurfaceObjects: mesh arrays of Surface0 differ in length, nothing placed",
                                "SurfaceObjects: Surface0 has no mesh, nothing placed"}));
+}
+
+TEST(SurfaceObjects, NewComponentsShareThePlacementDefaults) {
+    HandMadeSurface h({});
+    auto& so = h.Add();
+    auto& ph = h.surface->object().AddComponent<PlacementHelper>();
+    EXPECT_FALSE(so.surfaceObjects.has_value());
+    EXPECT_TRUE(ph.automaticPerVertexPlacement);
+    EXPECT_EQ(ph.lodLevel, 0);
+    const std::vector<float> expected{0.2f, 0.2f, 0.25f, 0.0f, 0.7f};
+    EXPECT_EQ((std::vector<float>{so.objectChance, so.minHeight, so.maxHeight, so.minPolarity, so.maxPolarity}), expected);
+    EXPECT_EQ((std::vector<float>{ph.objectChance, ph.minHeight, ph.maxHeight, ph.minPolarity, ph.maxPolarity}), expected);
+    for (const auto& [a, b, name] : {std::tuple{so.scale, ph.scale, "scale"}, {so.rotation, ph.rotation, "rotation"},
+                                     {so.scaleVariation, ph.scaleVariation, "scaleVariation"},
+                                     {so.rotationVariation, ph.rotationVariation, "rotationVariation"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(a, std::string(name) == "scale" ? Vec3(1, 1, 1) : Vec3(0, 0, 0));
+        EXPECT_EQ(a, b);
+    }
 }
