@@ -12,18 +12,23 @@
 using namespace planet;
 
 TEST(Orbisk, CreatePlanetMakesAConfigurablePlanetWithColouring) {
-    engine::Engine engine(planet::test::Headless(false));
-    for (const char* name : {"", "Mars"}) {
-        Planet* p = *name ? Orbisk::CreatePlanet(name) : Orbisk::CreatePlanet();
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->object().name(), *name ? name : "Planet");
-        auto* sc = p->object().GetComponent<SurfaceColor>();
-        ASSERT_NE(sc, nullptr);
-        ASSERT_NE(sc->shader, nullptr);
-        EXPECT_EQ(sc->shader->name(), "TexturedPlanet");
-        EXPECT_EQ(sc->planet.get(), p);
-        EXPECT_TRUE(p->surfaces.empty());
-        EXPECT_TRUE(p->object().children().empty());
+    for (bool playMode : {false, true}) {
+        SCOPED_TRACE(playMode ? "play mode" : "edit mode");
+        engine::Engine engine(planet::test::Headless(playMode));
+        for (const char* name : {"", "Mars"}) {
+            Planet* p = *name ? Orbisk::CreatePlanet(name) : Orbisk::CreatePlanet();
+            ASSERT_NE(p, nullptr);
+            engine.Frame(0.02);  // first enabled: nothing is generated
+            EXPECT_EQ(p->SurfaceGenerated.SubscriberCount(), 1u);  // the colouring
+            EXPECT_EQ(p->object().name(), *name ? name : "Planet");
+            auto* sc = p->object().GetComponent<SurfaceColor>();
+            ASSERT_NE(sc, nullptr);
+            ASSERT_NE(sc->shader, nullptr);
+            EXPECT_EQ(sc->shader->name(), "TexturedPlanet");
+            EXPECT_EQ(sc->planet.get(), p);
+            EXPECT_TRUE(p->surfaces.empty());
+            EXPECT_TRUE(p->object().children().empty());
+        }
     }
 }
 
