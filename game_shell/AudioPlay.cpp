@@ -1,6 +1,7 @@
 #include "game_shell/AudioPlay.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
 namespace game_shell {
@@ -19,7 +20,11 @@ AudioPlay1::AudioPlay1() {
 void AudioPlay1::Audio_Play(int val) {
     auto* source = object().GetComponent<engine::audio::AudioSource>();
     if (!source || source->isPlaying()) return;
-    if (val < 0 || val >= static_cast<int>(myAudioClips.size())) return;
+    if (val < 0 || val >= static_cast<int>(myAudioClips.size())) {
+        engine::Log::Error("AudioPlay1: no clip " + std::to_string(val) + " (" + name() + " has " +
+                           std::to_string(myAudioClips.size()) + ")");
+        return;
+    }
     source->PlayOneShot(myAudioClips[static_cast<std::size_t>(val)]);
 }
 

@@ -4,17 +4,15 @@
 // material's "_MainTex_ST" vector (x, y: tiling, kept; z, w: offset). Main thread only.
 
 #include "engine/core/Component.h"
-
-namespace engine {
-class Renderer;
-}
+#include "engine/core/Handle.h"
+#include "engine/render/Renderer.h"
 
 namespace game_shell {
 
 class ScrolMapping : public engine::Component {
 public:
     float scrollSpeed = 0.5f;
-    engine::Renderer* rend = nullptr;
+    engine::Handle<engine::Renderer> rend;  // empty once the renderer is destroyed
 
     void OnStarted() override;
     void OnFrame() override;

@@ -71,7 +71,9 @@ engine::Sequence TextTyping::PlayText() {
     for (char ch : text) {
         PlayTyping();
         ++string_count;
-        if (string_count == static_cast<int>(text.size())) {
+        // The last character is judged against `story` as it is now: a success text started
+        // while the briefing still types shares `string_count` with it.
+        if (string_count == static_cast<int>(story.size())) {
             if (engine::SceneObject* bg = BG.get()) bg->SetActive(false);
             if (index != kSceneWithoutLevelManager) level_manager::CallOn(scene().Find("Level manager"), true);
             if (engine::SceneObject* c = canvas_manager.get()) c->SetActive(true);
