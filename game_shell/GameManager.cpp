@@ -1,5 +1,8 @@
 #include "game_shell/GameManager.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -69,7 +72,10 @@ void GameManager::OnFrame() {
         engine::audio::AudioListener::SetVolume(0.0f);
         if (LevelClearedOnce) {
             engine::Log::Info("level is cleared");
-            prefs.SetInt(keys::Money, prefs.GetInt(keys::Money) + kReward);
+            const int money = prefs.GetInt(keys::Money);
+            prefs.SetInt(keys::Money, money > std::numeric_limits<std::int32_t>::max() - kReward
+                                          ? std::numeric_limits<std::int32_t>::max()
+                                          : money + kReward);
             prefs.Save();
             CanvasDisable();
             InitAd();
@@ -105,9 +111,16 @@ void GameManager::OnFrame() {
 }
 
 void GameManager::InitAd() {
+    using engine::platform::InterstitialAd;
     ++adRequests_;
-    // The previous advert is released here (its pending load and placeholder go with it).
-    _interstitialAd = std::make_unique<engine::platform::InterstitialAd>(engine::platform::Platform::settings().interstitialSlot);
+    const auto busy = [](const std::unique_ptr<InterstitialAd>& ad) {
+        const InterstitialAd::State s = ad->state();
+        return s == InterstitialAd::State::Loading || s == InterstitialAd::State::Loaded ||
+               s == InterstitialAd::State::Showing;
+    };
+    std::erase_if(replacedAds_, [&](const std::unique_ptr<InterstitialAd>& ad) { return !busy(ad); });
+    if (_interstitialAd && busy(_interstitialAd)) replacedAds_.push_back(std::move(_interstitialAd));
+    _interstitialAd = std::make_unique<InterstitialAd>(engine::platform::Platform::settings().interstitialSlot);
     engine::platform::InterstitialAd* ad = _interstitialAd.get();
     ad->OnLoadCompleted = [ad] {
         engine::Log::Info("OnLoadCompleted");

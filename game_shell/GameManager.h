@@ -2,9 +2,11 @@
 // GameManager: the level state manager of a mission scene. Reads the static flags every frame
 // (game over before level cleared before paused), freezes the game, opens the matching panel,
 // requests an interstitial advert, pays the level-clear reward and records progress.
+// Money is added with saturation at the largest 32-bit value.
 // Main thread only.
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -60,6 +62,9 @@ private:
     void InitAd();
     void CanvasDisable();
     int adRequests_ = 0;
+    // Adverts replaced while still loading or showing: kept until they are done, so each request
+    // still shows its advert; finished ones are released at the next request.
+    std::vector<std::unique_ptr<engine::platform::InterstitialAd>> replacedAds_;
 };
 
 }  // namespace game_shell

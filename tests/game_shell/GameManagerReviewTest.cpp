@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/platform/InterstitialAd.h"
 #include "engine/platform/Platform.h"
 #include "game_shell/Menu.h"
 #include "game_shell/PrefKeys.h"
@@ -145,6 +146,58 @@ TEST_F(GameManagerReview, LevelStartFindsTheLevelManagerExceptInSceneTwentyFive)
         EXPECT_EQ(scene == 25, expected == nullptr);
         EXPECT_EQ(Manager().level_manager.get(), expected);
         EXPECT_EQ(engine.scene().FindObjectOfType<gamplaymanager>()->level_manager.get(), expected);
+    }
+}
+
+}  // namespace
+}  // namespace game_shell::testing
+
+namespace game_shell::testing {
+namespace {
+
+TEST_F(GameManagerReview, AnAdvertReplacedWhileLoadingOrShowingStillShowsAndFinishedOnesAreReleased) {
+    using engine::platform::InterstitialAd;
+    Start(5);
+    Frames(1);
+    GameManager::GamePaused = true;
+    Frames(1);  // first request
+    engine.scene().FindObjectOfType<gamplaymanager>()->Resume(nullptr);
+    Frames(1);
+    GameManager::GamePaused = true;
+    Frames(1);  // second request while the first is still loading
+    ASSERT_EQ(Manager().advertRequests(), 2);
+    EXPECT_EQ(InterstitialAd::liveCount(), 2);
+    Run(1.0);
+    EXPECT_EQ(log.Count("OnLoadCompleted"), 2u);
+    EXPECT_EQ(log.Count("OnAdDisplayed"), 2u);
+    const std::vector<const InterstitialAd*> showing = InterstitialAd::Showing();
+    ASSERT_EQ(showing.size(), 2u);
+    for (const InterstitialAd* ad : showing) const_cast<InterstitialAd*>(ad)->Close();
+    EXPECT_EQ(log.Count("OnAdDismissed"), 2u);
+    // The next request releases the finished ones; only the new advert is left.
+    engine.scene().FindObjectOfType<gamplaymanager>()->Resume(nullptr);
+    Frames(1);
+    GameManager::GamePaused = true;
+    Frames(1);
+    EXPECT_EQ(Manager().advertRequests(), 3);
+    EXPECT_EQ(InterstitialAd::liveCount(), 1);
+    // A scene switch releases everything with the component.
+    Start(6);
+    Frames(1);
+    EXPECT_EQ(InterstitialAd::liveCount(), 0);
+}
+
+TEST_F(GameManagerReview, TheRewardSaturatesAtTheLargestStoredValue) {
+    const std::pair<int, int> cases[] = {
+        {0, 200}, {-500, -300}, {2147483447, 2147483647}, {2147483500, 2147483647}, {2147483647, 2147483647}};
+    for (auto [stored, after] : cases) {
+        SCOPED_TRACE(stored);
+        engine.prefs().SetInt(keys::Money, stored);
+        Start(5);
+        Frames(1);
+        GameManager::LevelCleared = true;
+        Frames(1);
+        EXPECT_EQ(Pref(keys::Money), after);
     }
 }
 

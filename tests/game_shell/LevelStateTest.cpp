@@ -129,7 +129,7 @@ TEST_F(LevelState, EscapeDuringTheClearMenuSetsTheFlagWithoutThePauseMenu) {
     EXPECT_FALSE(GameManager::GamePaused || GameManager::LevelCleared);
 }
 
-TEST_F(LevelState, PauseResumePauseRequestsASecondAdvertAndReleasesTheFirst) {
+TEST_F(LevelState, PauseResumePauseRequestsASecondAdvertAndKeepsTheFirstShowing) {
     Start(5);
     EXPECT_SCRIPT(R"(
         wait 0.1
@@ -152,7 +152,9 @@ TEST_F(LevelState, PauseResumePauseRequestsASecondAdvertAndReleasesTheFirst) {
     EXPECT_EQ(log.Count("Pause"), 2u);
     EXPECT_EQ(log.Count("resume"), 1u);
     EXPECT_EQ(Manager().advertRequests(), 2);
-    EXPECT_EQ(engine::platform::InterstitialAd::liveCount(), 1);
+    // The first advert was still showing when the second was requested: both are up.
+    EXPECT_EQ(engine::platform::InterstitialAd::liveCount(), 2);
+    EXPECT_EQ(engine::platform::InterstitialAd::Showing().size(), 2u);
     EXPECT_EQ(Pref(keys::Pause), 1);
 }
 
