@@ -25,6 +25,16 @@ void SetText(const engine::Handle<engine::ui::Text>& h, const std::string& s) {
     if (engine::ui::Text* t = h.get()) t->SetText(s);
 }
 
+// Activates model `index` of a showroom; an index the list does not have is reported.
+void ShowModel(const std::vector<engine::Handle<engine::SceneObject>>& models, int index, const char* what) {
+    if (index < 0 || index >= static_cast<int>(models.size())) {
+        engine::Log::Error(std::string("MenuManger: no ") + what + " model " + std::to_string(index) + " (" +
+                           std::to_string(models.size()) + " in the showroom)");
+        return;
+    }
+    Show(models[static_cast<std::size_t>(index)], true);
+}
+
 struct Offer {
     const char* key;  // ownership key, nullptr: always available
     int stored;       // value written on purchase
@@ -182,7 +192,7 @@ void MenuManger::model_truck() {
             Show(buy_button, true);
         }
     }
-    if (Truck_models >= 0 && Truck_models < static_cast<int>(Models.size())) Show(Models[static_cast<std::size_t>(Truck_models)], true);
+    ShowModel(Models, Truck_models, "bus");
 }
 
 void MenuManger::model_trailer() {
@@ -207,7 +217,7 @@ void MenuManger::model_trailer() {
             Show(buy_trailer_button, true);
         }
     }
-    if (trailer_model >= 0 && trailer_model < static_cast<int>(Trailers.size())) Show(Trailers[static_cast<std::size_t>(trailer_model)], true);
+    ShowModel(Trailers, trailer_model, "van");
 }
 
 // A purchase charges the price of the model on show in its own showroom. (`trailer_money` is
