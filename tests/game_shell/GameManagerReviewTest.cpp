@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/platform/InterstitialAd.h"
@@ -31,11 +32,12 @@ TEST_F(GameManagerReview, EachBranchRepeatsItsEveryFrameStepsAndDoesItsOneTimeWo
         bool timeEveryFrame;    // the frozen time scale is set again every frame
         bool panelEveryFrame;   // the panel is opened again every frame
         bool cursorEveryFrame;  // the cursor is shown again every frame
+        bool logBeforeCanvas;   // the branch's log line comes before the canvas is hidden
     };
     const Case cases[] = {
-        {Flag::Over, "Game Over Menu", "gameisover", true, false, false},
-        {Flag::Cleared, "Level Clear Menu", "level is cleared", false, false, false},
-        {Flag::Paused, "Pause Menu", "Pause", true, true, true},
+        {Flag::Over, "Game Over Menu", "gameisover", true, false, false, false},
+        {Flag::Cleared, "Level Clear Menu", "level is cleared", false, false, false, true},
+        {Flag::Paused, "Pause Menu", "Pause", true, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
@@ -58,6 +60,9 @@ TEST_F(GameManagerReview, EachBranchRepeatsItsEveryFrameStepsAndDoesItsOneTimeWo
         EXPECT_EQ(Panel(c.panel).isOpen(), c.panelEveryFrame);
         EXPECT_EQ(Platform::cursorVisible(), c.cursorEveryFrame);
         EXPECT_EQ(log.Count(c.logLine), 1u);
+        const std::vector<std::string> lines = log.lines();
+        const auto at = [&](const char* text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
+        EXPECT_EQ(at(c.logLine) < at("disable alpha"), c.logBeforeCanvas);
         EXPECT_EQ(log.Count("disable alpha"), 1u);
         EXPECT_EQ(Manager().advertRequests(), 1);
         EXPECT_EQ(Pref(keys::Money), c.flag == Flag::Cleared ? 200 : 0);
