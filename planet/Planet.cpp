@@ -1,6 +1,7 @@
 #include "planet/Planet.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -81,6 +82,11 @@ void Planet::SetMaxLodLevel(std::int32_t level) {
 
 void Planet::LoadModule() {
     InstallNoiseLogSink();
+    // Macro nodes resolve their files through the noise library's resources root, which starts
+    // out as the current directory; a root someone set already (a tool, a test) is kept.
+    if (engine::Engine* e = engine::Engine::CurrentOrNull())
+        if (noise::TerrainResources::Root() == std::filesystem::path("."))
+            noise::TerrainResources::SetRoot(e->resources().root());
     terrain = noise::TerrainModule::LoadTextAsset(terrainAsset.get(), randomizeSeeds, seed, frequencyScale);
     if (!terrain) engine::Log::Info("TerrainModule file not found.");
 }

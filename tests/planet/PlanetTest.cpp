@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "PlanetFixture.h"
@@ -266,6 +268,46 @@ TEST(Planet, RegeneratingKeepsPaintedModifiers) {
     EXPECT_EQ((*f.planet->GetModifierArray(S::LEFT))[5], 0.25f);
     EXPECT_EQ(f.planet->surfaces.size(), 6u);
     EXPECT_EQ(f.planet->object().childCount(), 6u);  // the old patches are gone
+}
+
+
+// A terrain whose macro nodes name other terrain files loads through the engine's resources root;
+// a noise root set beforehand is kept.
+TEST(Planet, MacroTerrainResolvesThroughTheEngineResourcesRoot) {
+    struct Case {
+        const char* presetRoot;  // the noise library's root before loading
+        bool loads;
+    };
+    const Case cases[] = {{".", true}, {"/nonexistent-planet-resources", false}};
+    const std::filesystem::path content(TG_CONTENT_DIR);
+    std::string why;
+    auto bytes = noise::TerrainResources::ReadFile(content / "terrains/Composite.txt", why);
+    ASSERT_TRUE(bytes) << why;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presetRoot);
+        noise::TerrainResources::SetRoot(c.presetRoot);
+        engine::EngineOptions o = Headless(false);
+        o.resourcesRoot = content;
+        engine::Engine engine(o);
+        Planet& planet = engine.scene().CreateObject("Planet").AddComponent<Planet>();
+        auto asset = std::make_shared<noise::TextAsset>();
+        asset->path = "terrains/Composite";
+        asset->bytes = *bytes;
+        planet.terrainAsset = asset;
+        engine::LogCapture log;
+        planet.LoadModule();
+        bool macroFailed = false;
+        for (const auto& line : log.lines())
+            macroFailed = macroFailed || line.rfind("MacroNode: Terrain module could not be loaded from ", 0) == 0;
+        EXPECT_EQ(macroFailed, !c.loads);
+        EXPECT_EQ(noise::TerrainResources::Root(), std::filesystem::path(c.loads ? content : c.presetRoot));
+        if (c.loads) {
+            ASSERT_TRUE(planet.Terrain());
+            ASSERT_TRUE(planet.Terrain()->module);
+            EXPECT_TRUE(std::isfinite(planet.Terrain()->module->GetValue(0.6f, 0.0f, 0.8f)));
+        }
+        noise::TerrainResources::SetRoot(".");
+    }
 }
 
 }  // namespace
