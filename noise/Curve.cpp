@@ -1,5 +1,6 @@
 #include "noise/Curve.h"
 
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -19,7 +20,9 @@ float BezierCurve::Evaluate(float time, const SerializableKeyframe* keyframes, s
     float best = std::numeric_limits<float>::infinity();
     std::size_t index = n;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!(keyframes[i].time <= time)) break;  // later keyframe, or a NaN time
+        // A later keyframe, or a NaN time, ends the scan; a keyframe whose own time is NaN does
+        // not (its distance is NaN and never chosen).
+        if (keyframes[i].time > time || std::isnan(time)) break;
         const float d = time - keyframes[i].time;
         if (d <= best) {
             best = d;

@@ -88,12 +88,15 @@ ModulePtr OperatorNode::GetModule() {
     const int reads = type == OPERATORTYPE::WEIGHT ? 1 : PortCount(type);
     if (reads < 0) return module;  // a type value outside the table: the previous module
 
-    // Step 2: the modules of the ports the type reads, port 0 first.
+    // Step 2: the modules of all the ports the type reads, port 0 first; then none if any of
+    // them is none (every read input is built, so its node's module and hasSeed are set).
     ModulePtr in[3];
+    bool missing = false;
     for (int i = 0; i < reads; ++i) {
         in[i] = InputModule(static_cast<std::size_t>(i));
-        if (!in[i]) return nullptr;
+        if (!in[i]) missing = true;
     }
+    if (missing) return nullptr;
 
     // Step 3: the module of the type.
     switch (type) {

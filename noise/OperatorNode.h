@@ -67,8 +67,8 @@ public:
     // ports as they are.
     void SetInputs();
 
-    // None when any existing port is empty or a read port yields none (module left
-    // unchanged); otherwise the operator module of `type`, stored in `module`. A type value
+    // None when any existing port is empty, or when a read port yields none (every read port is
+    // built, port 0 first, before that test; module left unchanged); otherwise the operator module of `type`, stored in `module`. A type value
     // outside the table returns the previous module. A port that the type reads but that does not
     // exist counts as an empty port (none).
     ModulePtr GetModule() override;

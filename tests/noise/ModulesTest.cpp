@@ -181,4 +181,17 @@ TEST(BezierCurve, TiesGoToTheLaterKeyframeAndNaNStopsTheScan) {
     EXPECT_EQ(BezierCurve::Evaluate(std::numeric_limits<float>::quiet_NaN(), keys), 1.0f);
 }
 
+TEST(BezierCurve, AKeyframeWithANaNTimeDoesNotStopTheScan) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<SerializableKeyframe> keys = {SerializableKeyframe(0, 0, 0.0f, 0.0f), SerializableKeyframe(0, 0, nan, 5.0f),
+                                                    SerializableKeyframe(1.0f, -1.0f, 0.5f, 0.25f),
+                                                    SerializableKeyframe(2.0f, 0.0f, 1.0f, 1.0f)};
+    // The scan passes the NaN keyframe (never chosen) and picks the segment from 0.5 to 1.
+    EXPECT_EQ(Bits(BezierCurve::Evaluate(0.75f, keys)), Bits(BezierCurve::Bezier(0.5f, keys[2], keys[3])));
+    EXPECT_EQ(BezierCurve::Evaluate(1.0f, keys), 1.0f);
+    // Before the NaN keyframe's successor the chosen keyframe is the first: its segment runs to
+    // the NaN keyframe.
+    EXPECT_TRUE(std::isnan(BezierCurve::Evaluate(0.25f, keys)));
+}
+
 }  // namespace

@@ -290,6 +290,32 @@ TEST(OperatorNode, AnEmptyPortYieldsNoModule) {
     EXPECT_EQ(o->GetModule(), nullptr);
 }
 
+// Every port the type reads is built, port 0 first, before a port without a module makes the
+// result none: the generators on the later ports still record their module and hasSeed.
+TEST(OperatorNode, EveryReadPortIsBuiltBeforeTheResultIsNone) {
+    struct Case {
+        OT type;
+        int ports;
+        int emptyPort;
+    } cases[] = {{OT::ADD, 2, 0}, {OT::DIVIDE, 2, 0}, {OT::BLEND, 3, 0}, {OT::BLEND, 3, 1}};
+    for (const auto& c : cases) {
+        auto o = std::make_shared<OperatorNode>(0, 0);
+        o->type = c.type;
+        o->SetInputs();
+        std::vector<std::shared_ptr<GeneratorNode>> generators;
+        for (int p = 0; p < c.ports; ++p) {
+            if (p == c.emptyPort) {
+                o->Connect(std::make_shared<OperatorNode>(0, 0), p);  // its own port is empty: none
+            } else {
+                generators.push_back(std::make_shared<GeneratorNode>(0, 0));
+                o->Connect(generators.back(), p);
+            }
+        }
+        EXPECT_EQ(o->GetModule(), nullptr) << static_cast<int>(c.type) << " " << c.emptyPort;
+        for (const auto& g : generators) EXPECT_TRUE(g->hasSeed) << static_cast<int>(c.type) << " " << c.emptyPort;
+    }
+}
+
 TEST(OperatorNode, WeightKeepsThreePortsAndNeedsAllConnected) {
     auto o = std::make_shared<OperatorNode>(0, 0);
     o->type = OT::BLEND;
