@@ -9,6 +9,13 @@
 
 namespace game_shell {
 
+namespace {
+// The stored counter wraps like the platform's 32-bit integers instead of overflowing.
+int WrapAdd(int a, int b) {
+    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+}
+}  // namespace
+
 void Screenshot::OnStarted() {
     auto& prefs = engine::Engine::Current().prefs();
     prefs.SetInt(keys::number, prefs.GetInt(keys::number));
@@ -20,9 +27,9 @@ void Screenshot::OnFrame() {
     if (!e.input().GetKey("f")) return;
     ++i;
     engine::Log::Info("screen shot is here");
-    const int number = e.prefs().GetInt(keys::number) + i;
+    const int number = WrapAdd(e.prefs().GetInt(keys::number), i);
     e.prefs().SetInt(keys::number, number);
-    engine::platform::Platform::CaptureScreenshot("ScreenShot" + std::to_string(number + 1) + ".png", 3);
+    engine::platform::Platform::CaptureScreenshot("ScreenShot" + std::to_string(WrapAdd(number, 1)) + ".png", 3);
 }
 
 }  // namespace game_shell
