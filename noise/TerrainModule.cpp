@@ -35,6 +35,11 @@ float RandomSeed() {
     return std::uniform_real_distribution<float>(-1000.0f, 1000.0f)(rng);
 }
 
+// An outermost load starts with fresh budgets and no failure left from an earlier one.
+void BeginLoad() {
+    if (tLoad.files.empty()) tLoad = LoadContext{};
+}
+
 std::shared_ptr<TerrainModule> LoadFailed(const std::string& why) {
     NoiseLog::Info(std::string(kLoadFailure) + why);
     return nullptr;
@@ -104,6 +109,7 @@ std::optional<std::string> TerrainModule::ResourcePathOf(std::string_view filena
 
 std::shared_ptr<TerrainModule> TerrainModule::Load(const std::string& filename, bool randomize,
                                                    float seed, float frequencyScale) {
+    BeginLoad();
     std::string why;
     auto resource = ResourcePathOf(filename, why);
     if (!resource) return LoadFailed(why);
@@ -114,7 +120,7 @@ std::shared_ptr<TerrainModule> TerrainModule::Load(const std::string& filename, 
 
 std::shared_ptr<TerrainModule> TerrainModule::LoadTextAsset(const TextAsset* ta, bool randomize,
                                                             float seed, float frequencyScale) {
-    if (tLoad.files.empty()) tLoad = LoadContext{};
+    BeginLoad();
     if (!ta) return LoadFailed("no text resource");
     const std::string name = std::filesystem::path(ta->path).lexically_normal().generic_string();
     auto& files = tLoad.files;

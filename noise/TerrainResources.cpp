@@ -45,6 +45,10 @@ std::optional<fs::path> TerrainResources::Resolve(std::string_view resourcePath,
         why = "empty resource path";
         return std::nullopt;
     }
+    if (name.find('\0') != std::string::npos) {  // the system calls would stop at it
+        why = "resource path holds a NUL byte";
+        return std::nullopt;
+    }
     fs::path rel(name);
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) {
         why = "resource path is absolute: " + name;

@@ -3,8 +3,8 @@
 // to one resources root (noise/ has no engine, so it resolves its own resource paths).
 //
 // A resource path names a file without its extension ("Terrains/Hills" is
-// <root>/Terrains/Hills.txt, or .bytes). A path that is empty, absolute, holds a ".." component,
-// or resolves (through links) outside the root loads nothing; the reason says why.
+// <root>/Terrains/Hills.txt, or .bytes). A path that is empty, absolute, holds a ".." component
+// or a NUL byte, or resolves (through links) outside the root loads nothing; the reason says why.
 // Threads: set the root before loading; loading may run on any thread.
 
 #include <cstdint>

@@ -232,6 +232,8 @@ TEST_F(TerrainFixture, LoadPathsResolveInsideTheResourcesRoot) {
     ASSERT_TRUE(s.doc->Save(ProjectPath("Terrains/Good")));
     ASSERT_TRUE(s.doc->Save((base / "x.txt").string()));  // outside the root
     fs::create_symlink(base / "x.txt", root / "Terrains" / "Link.txt");
+    fs::copy_file(root / "Terrains/Good.txt", root / "Terrains/Plain");  // no resource extension
+    using namespace std::string_literals;
     struct Case {
         std::string path;
         std::string reason;
@@ -243,6 +245,8 @@ TEST_F(TerrainFixture, LoadPathsResolveInsideTheResourcesRoot) {
         {"Resources/Terrains/Nope.txt", "no text resource Terrains/Nope"},
         {"Terrains/Good.txt", "path names no resource (no \"Resources/\"): Terrains/Good.txt"},
         {"Resources/.txt", "path names no resource: Resources/.txt"},
+        // The system calls would see the path only up to the NUL: Terrains/Plain itself.
+        {"Resources/Terrains/Plain\0.txt"s, "resource path holds a NUL byte"},
     };
     for (const auto& c : cases) {
         log.clear();
@@ -299,6 +303,31 @@ TEST_F(TerrainFixture, MacroFilesThatIncludeThemselvesFailTheLoad) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "info: Terrain Module file could not be loaded. Terrains/A: macro files include each other: "
                           "Terrains/A -> Terrains/B -> Terrains/A");
+}
+
+TEST_F(TerrainFixture, MacroOutsideALoadIsNotFailedByAnEarlierLoad) {
+    // A load that failed because its macro files include each other ...
+    SaveMacroDoc(ProjectPath("Terrains/Self"), "Resources/Terrains/Self.txt");
+    ASSERT_EQ(TerrainModule::Load(ProjectPath("Terrains/Self"), false, 0, 1), nullptr);
+    // ... leaves nothing behind: a macro node asked for its module afterwards, outside any load,
+    // whose file is missing contributes 0 like any other.
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {"Assets/Resources/Terrains/Missing.txt", "no text resource Terrains/Missing"},
+        {"Terrains/Missing.txt", "path names no resource (no \"Resources/\"): Terrains/Missing.txt"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        MacroNode macro(0, 0);
+        macro.path = c.path;
+        ModulePtr m;
+        ASSERT_NO_THROW(m = macro.GetModule()) << c.path;
+        ASSERT_TRUE(m) << c.path;
+        EXPECT_EQ(m->GetValue(0.3f, 0.2f, 0.1f), 0.0f);
+        EXPECT_EQ(log, (std::vector<std::string>{"info: Terrain Module file could not be loaded. " + c.reason,
+                                                 "error: MacroNode: Terrain module could not be loaded from " + c.path}));
+    }
 }
 
 TEST_F(TerrainFixture, GraphsThatFanOutAreRefused) {
