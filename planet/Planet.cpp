@@ -121,6 +121,7 @@ void Planet::Generate(const std::function<void()>& OnIteration, bool loadModule)
                               static_cast<SurfacePosition>(face), sx, sy);
                 if (OnIteration) OnIteration();
             }
+    TrimRecycledGeometry();
 }
 
 void Planet::CreateSurface(float x, float half, float y, float nx, float ny, SurfacePosition pos, std::int32_t sx,
@@ -221,6 +222,7 @@ void Planet::UpdateLevelOfDetail() {
         // Removed by identity: a synchronous build may have run listeners that touched the queue.
         RemoveFirst(subdivisionQueue, watch.get() ? next : nullptr);
     }
+    TrimRecycledGeometry();
 }
 
 bool Planet::SweepTargetPosition(Vec3& out) const {
@@ -271,6 +273,37 @@ PlanetShape Planet::Shape() {
     if (terrain) shape.module = terrain->module;
     shape.modifiers = modifiers;
     return shape;
+}
+
+SurfaceGeometry Planet::TakeRecycledGeometry() {
+    if (recycled_.empty()) return {};
+    SurfaceGeometry g = std::move(recycled_.back());
+    recycled_.pop_back();
+    return g;
+}
+
+void Planet::RecycleGeometry(SurfaceGeometry&& geometry) {
+    if (geometry.vertices.capacity() == 0 || recycled_.size() >= RecycledGeometryCapacity()) return;
+    recycled_.push_back(std::move(geometry));
+}
+
+std::size_t Planet::RecycledGeometryBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& g : recycled_) bytes += g.ByteSize();
+    return bytes;
+}
+
+std::size_t Planet::RecycledGeometryCapacity() const {
+    const auto n = static_cast<std::size_t>(std::max(subdivisions, 0));
+    return static_cast<std::size_t>(kFaceCount) * n * n + RecycledGeometryKeep();
+}
+
+std::size_t Planet::RecycledGeometryKeep() const {
+    return 4u * static_cast<std::size_t>(std::max(simultaneousSubdivisions, 1));
+}
+
+void Planet::TrimRecycledGeometry() {
+    if (recycled_.size() > RecycledGeometryKeep()) recycled_.resize(RecycledGeometryKeep());
 }
 
 std::vector<Surface*> Planet::SubdivisionQueue() const {

@@ -168,6 +168,23 @@ public:
     // What a geometry job needs, copied now. Main thread.
     PlanetShape Shape();
 
+    // Arrays of released patch meshes, handed to the next geometry builds so they write into
+    // memory that is already mapped and warm instead of faulting in fresh pages (a d = 64 patch
+    // is about 300 KB). The arrays belong to no live mesh. A regeneration or a merge returns
+    // them and the builds that follow in the same pass take them; at the end of Generate and
+    // of each level-of-detail update the list is cut back to what the splits in flight can use
+    // (RecycledGeometryKeep). Main thread.
+    //   TakeRecycledGeometry   a returned set of arrays, or empty arrays when none is left
+    //   RecycleGeometry        returns a set (dropped beyond RecycledGeometryCapacity)
+    SurfaceGeometry TakeRecycledGeometry();
+    void RecycleGeometry(SurfaceGeometry&& geometry);
+    std::size_t RecycledGeometryCount() const { return recycled_.size(); }
+    std::size_t RecycledGeometryBytes() const;
+    // Most sets held: one per root patch plus the children of the splits in flight.
+    std::size_t RecycledGeometryCapacity() const;
+    // Sets kept between frames: the children of the splits in flight.
+    std::size_t RecycledGeometryKeep() const;
+
     // World positions of the target and of the planet for the distance sweep: fixed for the
     // duration of a sweep, read fresh otherwise. False when there is no target.
     bool SweepTargetPosition(engine::Vec3& out) const;
@@ -207,6 +224,8 @@ private:
         engine::Mat4 planetMatrix{1.0f};
     };
     Sweep sweep_;
+    std::vector<SurfaceGeometry> recycled_;
+    void TrimRecycledGeometry();
     // Drops destroyed patches from both queues.
     void PurgeDestroyed();
     void Add(SurfacePosition sp, const engine::Vec2& brushCenter, const engine::Vec2& position,

@@ -183,6 +183,7 @@ void Surface::GenerateMesh(std::int32_t detail) {
 
     if (p->useLod() && IsPlayMode()) {
         auto build = std::make_shared<Build>();
+        build->geometry = p->TakeRecycledGeometry();
         build->detail = detail;
         build->frame = Frame();
         build->shape = p->Shape();
@@ -198,7 +199,7 @@ void Surface::GenerateMesh(std::int32_t detail) {
         });
         return;
     }
-    SurfaceGeometry geometry;
+    SurfaceGeometry geometry = p->TakeRecycledGeometry();
     CalculateGeometry(detail, geometry);
     ApplyMesh(geometry, generation);
 }
@@ -209,12 +210,20 @@ void Surface::ApplyMesh(SurfaceGeometry& g, std::uint64_t generation) {
     Planet* p = planet.get();
 
     if (mesh) {
+        // The arrays being replaced go back to the planet for the next build.
+        SurfaceGeometry old;
+        old.vertices = std::move(mesh->vertices);
+        old.vertexColors = std::move(mesh->colors);
+        old.indexbuffer = std::move(mesh->triangles);
+        old.uvs = std::move(mesh->uv);
+        old.normals = std::move(mesh->normals);
         mesh->SetVertices(std::move(g.vertices));
         mesh->SetColors(std::move(g.vertexColors));
         mesh->SetTriangles(std::move(g.indexbuffer));
         mesh->SetUVs(std::move(g.uvs));
         mesh->SetNormals(std::move(g.normals));
         mesh->RecalculateBounds();
+        if (p) p->RecycleGeometry(std::move(old));
     }
 
     engine::Transform& t = transform();
@@ -357,8 +366,30 @@ void Surface::UnloadSubsurfaces() {
         if (auto* c = object().GetComponent<engine::MeshCollider>()) c->SetEnabled(true);
 }
 
+void Surface::RecycleMeshArrays(Planet& p) {
+    for (const auto& c : subSurfaces)
+        if (Surface* s = c.get()) s->RecycleMeshArrays(p);
+    if (!mesh) return;
+    // Only a mesh that nothing outside this patch still holds gives its arrays away.
+    long owners = 1;
+    if (auto* h = object().GetComponent<engine::MeshHolder>(); h && h->mesh == mesh) ++owners;
+    if (auto* c = object().GetComponent<engine::MeshCollider>(); c && c->mesh == mesh) ++owners;
+    if (mesh.use_count() != owners) return;
+    SurfaceGeometry g;
+    g.vertices = std::move(mesh->vertices);
+    g.vertexColors = std::move(mesh->colors);
+    g.indexbuffer = std::move(mesh->triangles);
+    g.uvs = std::move(mesh->uv);
+    g.normals = std::move(mesh->normals);
+    mesh->Clear();
+    p.RecycleGeometry(std::move(g));
+}
+
 void Surface::CleanAndDestroy() {
     if (!alive()) return;
+    // The meshes of this patch and its descendants are about to go; their arrays serve the
+    // next builds.
+    if (Planet* p = planet.get()) RecycleMeshArrays(*p);
     // The mesh is shared by this patch, its mesh holder and its collider; it goes with them.
     mesh.reset();
     scene().DestroyImmediate(object());

@@ -14,7 +14,9 @@
 //   SubdivisionComplete   raised when all four children of a split have applied their meshes
 //
 // Ownership: the patch owns its scene object, its mesh and its children; a patch's mesh is
-// released with its scene object, so destroying an ancestor leaves no mesh behind.
+// released with its scene object, so destroying an ancestor leaves no mesh behind. Arrays a
+// mesh gives up (replaced by a new build, or released by CleanAndDestroy) go to the planet's
+// recycled list, and builds write into those (Planet::TakeRecycledGeometry).
 // A patch destroyed while its pool job runs gets no mesh, no collider and raises no event when
 // the job's result arrives. When several builds of one patch are in flight, a result older than
 // the one already applied is dropped.
@@ -102,6 +104,9 @@ private:
     void CalculateGeometry(std::int32_t detail, SurfaceGeometry& out) const;
     void SubsurfaceGenerationComplete(Surface& s);
     void ApplyMesh(SurfaceGeometry& geometry, std::uint64_t generation);
+    // Hands the mesh arrays of this patch and its descendants to the planet's recycled list
+    // (meshes shared beyond the patch's own components keep theirs).
+    void RecycleMeshArrays(Planet& p);
 
     std::int32_t generatedCount_ = 0;
     std::uint64_t requestedGeneration_ = 0;

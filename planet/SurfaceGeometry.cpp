@@ -128,13 +128,25 @@ private:
 
 }  // namespace
 
+// The row loops below are written to vectorise; on x86-64 a second copy is built for AVX2 and
+// picked at load time when the CPU has it. The arithmetic is the same (no contraction into
+// fused multiply-adds, exact square roots and divisions), so both copies give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TG_GEOMETRY_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define TG_GEOMETRY_CLONES
+#endif
+
+TG_GEOMETRY_CLONES
 void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shape, SurfaceGeometry& out) {
+    // Every element of the five arrays is written below, so arrays handed in at the right size
+    // (recycled from a released mesh) are used as they are: no allocation, no clearing pass.
     const std::size_t vertexCount = SurfaceVertexCount(d);
-    out.vertices.assign(vertexCount, Vec3(0.0f));
-    out.normals.assign(vertexCount, Vec3(0.0f));
-    out.vertexColors.assign(vertexCount, Color());
-    out.uvs.assign(vertexCount, Vec2(0.0f));
-    out.indexbuffer.assign(SurfaceIndexCount(d), 0);
+    out.vertices.resize(vertexCount);
+    out.normals.resize(vertexCount);
+    out.vertexColors.resize(vertexCount);
+    out.uvs.resize(vertexCount);
+    out.indexbuffer.resize(SurfaceIndexCount(d));
     Vec3* vertices = out.vertices.data();
     Vec3* normals = out.normals.data();
     Color* colors = out.vertexColors.data();

@@ -74,7 +74,9 @@ constexpr std::size_t SurfaceIndexCount(int d) {
            24u * static_cast<std::size_t>(d - 1);
 }
 
-// Fills `out` with freshly allocated arrays for detail d (d >= 2, shape.module set). Any thread.
+// Fills the five arrays of `out` for detail d (d >= 2, shape.module set), overwriting every
+// element; arrays `out` already holds are resized and reused, so their old contents never show.
+// Any thread.
 void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shape, SurfaceGeometry& out);
 
 }  // namespace planet

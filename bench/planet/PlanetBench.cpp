@@ -112,13 +112,17 @@ float EvaluatePoints(const noise::ModuleBase& m, const PatchPoints& pts, std::ve
     return sum;
 }
 
+// Builds write into the arrays of released meshes (Planet::TakeRecycledGeometry), so the
+// arrays here are reused from one iteration to the next; BM_CalculateGeometryFresh allocates
+// them every time, as a build with nothing recycled does.
 void BM_CalculateGeometry(benchmark::State& state) {
     const PlanetShape shape = ShapeOf();
     const SurfaceFrame frame = FrameOf(SurfacePosition::FRONT, 4, 1, 2, kDetail);
+    SurfaceGeometry g;
     for (auto _ : state) {
-        SurfaceGeometry g;
         CalculateGeometry(kDetail, frame, shape, g);
         benchmark::DoNotOptimize(g.vertices.data());
+        benchmark::ClobberMemory();
     }
     state.counters["ns_per_vertex"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(SurfaceVertexCount(kDetail)),
@@ -126,6 +130,17 @@ void BM_CalculateGeometry(benchmark::State& state) {
     state.counters["ns_per_vertex"].value *= 1e9;
 }
 BENCHMARK(BM_CalculateGeometry)->Unit(benchmark::kMicrosecond);
+
+void BM_CalculateGeometryFresh(benchmark::State& state) {
+    const PlanetShape shape = ShapeOf();
+    const SurfaceFrame frame = FrameOf(SurfacePosition::FRONT, 4, 1, 2, kDetail);
+    for (auto _ : state) {
+        SurfaceGeometry g;
+        CalculateGeometry(kDetail, frame, shape, g);
+        benchmark::DoNotOptimize(g.vertices.data());
+    }
+}
+BENCHMARK(BM_CalculateGeometryFresh)->Unit(benchmark::kMicrosecond);
 
 // The same patch on painted modifier grids (every sample non-zero), so every vertex pays its
 // bicubic lookup.
