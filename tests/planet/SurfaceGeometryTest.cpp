@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "noise/Const.h"
@@ -199,6 +200,29 @@ TEST(SurfaceGeometry, SkirtsHangTwoAndAHalfPercentOfTheRadiusBelowTheirEdge) {
             EXPECT_EQ(g.uvs[s], g.uvs[gi]);
             EXPECT_EQ(g.vertexColors[s], g.vertexColors[gi]);
         }
+}
+
+// Arrays handed in (recycled from another mesh) are overwritten completely: the result is the
+// same bit for bit as with fresh arrays, whatever size and contents they had.
+TEST(SurfaceGeometry, ArraysHandedInGiveTheBitsOfFreshOnes) {
+    PlanetShape shape = ShapeWith(Hills());
+    const int d = 17;
+    const SurfaceGeometry fresh = Build(SurfacePosition::BACK, 2, 1, 0, d, shape);
+    for (const int previous : {d, 9, 31}) {
+        SCOPED_TRACE(previous);
+        SurfaceGeometry g = Build(SurfacePosition::TOP, 1, 0, 0, previous, shape);
+        for (auto& v : g.vertices) v = Vec3(std::nanf(""));
+        for (auto& n : g.normals) n = Vec3(-1.0f);
+        for (auto& i : g.indexbuffer) i = -7;
+        CalculateGeometry(d, RootFrame(SurfacePosition::BACK, 2, 1, 0, d), shape, g);
+        ASSERT_EQ(g.vertices.size(), fresh.vertices.size());
+        ASSERT_EQ(g.indexbuffer, fresh.indexbuffer);
+        ASSERT_EQ(0, std::memcmp(g.vertices.data(), fresh.vertices.data(), fresh.vertices.size() * sizeof(Vec3)));
+        ASSERT_EQ(0, std::memcmp(g.normals.data(), fresh.normals.data(), fresh.normals.size() * sizeof(Vec3)));
+        ASSERT_EQ(0, std::memcmp(g.vertexColors.data(), fresh.vertexColors.data(),
+                                 fresh.vertexColors.size() * sizeof(engine::Color)));
+        ASSERT_EQ(0, std::memcmp(g.uvs.data(), fresh.uvs.data(), fresh.uvs.size() * sizeof(engine::Vec2)));
+    }
 }
 
 }  // namespace
