@@ -199,7 +199,10 @@ void TerrainModule::SetFrequencyScale() {
     }
 }
 
-std::string TerrainModule::FatalMacroFailure() { return tLoad.fatal; }
+std::string TerrainModule::FatalMacroFailure() {
+    // Outside any load there is no enclosing load to fail: the macro contributes 0.
+    return tLoad.files.empty() ? std::string() : tLoad.fatal;
+}
 
 bool TerrainModule::FindOutputNode() {
     for (const auto& n : nodes) {

@@ -110,7 +110,8 @@ public:
     static std::optional<std::string> ResourcePathOf(std::string_view filename, std::string& why);
 
     // For a macro node whose file failed to load: the reason when that failure must fail the
-    // enclosing load as well (files that include each other, too many or too deep), else empty.
+    // enclosing load as well (files that include each other, too many or too deep), else empty
+    // (also always outside any load).
     static std::string FatalMacroFailure();
 
 private:

@@ -305,28 +305,36 @@ TEST_F(TerrainFixture, MacroFilesThatIncludeThemselvesFailTheLoad) {
                           "Terrains/A -> Terrains/B -> Terrains/A");
 }
 
-TEST_F(TerrainFixture, MacroOutsideALoadIsNotFailedByAnEarlierLoad) {
+TEST_F(TerrainFixture, MacroOutsideALoadContributesZeroWhenItsFileFails) {
     // A load that failed because its macro files include each other ...
     SaveMacroDoc(ProjectPath("Terrains/Self"), "Resources/Terrains/Self.txt");
     ASSERT_EQ(TerrainModule::Load(ProjectPath("Terrains/Self"), false, 0, 1), nullptr);
-    // ... leaves nothing behind: a macro node asked for its module afterwards, outside any load,
-    // whose file is missing contributes 0 like any other.
+    // ... leaves nothing behind, and a macro node asked for its module outside any load has no
+    // enclosing load to fail: whatever stops its file from loading, it contributes 0.
+    const std::string fail = "info: Terrain Module file could not be loaded. ";
+    const std::string loop = "macro files include each other: Terrains/Self -> Terrains/Self";
+    const std::string macro = "error: MacroNode: Terrain module could not be loaded from ";
     struct Case {
-        std::string path, reason;
+        std::string path;
+        std::vector<std::string> log;
     } cases[] = {
-        {"Assets/Resources/Terrains/Missing.txt", "no text resource Terrains/Missing"},
-        {"Terrains/Missing.txt", "path names no resource (no \"Resources/\"): Terrains/Missing.txt"},
+        {"Assets/Resources/Terrains/Missing.txt",
+         {fail + "no text resource Terrains/Missing", macro + "Assets/Resources/Terrains/Missing.txt"}},
+        {"Terrains/Missing.txt",
+         {fail + "path names no resource (no \"Resources/\"): Terrains/Missing.txt", macro + "Terrains/Missing.txt"}},
+        {"Resources/Terrains/Self.txt",
+         {fail + loop, macro + "Resources/Terrains/Self.txt", fail + "Terrains/Self: " + loop,
+          macro + "Resources/Terrains/Self.txt"}},
     };
     for (const auto& c : cases) {
         log.clear();
-        MacroNode macro(0, 0);
-        macro.path = c.path;
+        MacroNode node(0, 0);
+        node.path = c.path;
         ModulePtr m;
-        ASSERT_NO_THROW(m = macro.GetModule()) << c.path;
+        ASSERT_NO_THROW(m = node.GetModule()) << c.path;
         ASSERT_TRUE(m) << c.path;
         EXPECT_EQ(m->GetValue(0.3f, 0.2f, 0.1f), 0.0f);
-        EXPECT_EQ(log, (std::vector<std::string>{"info: Terrain Module file could not be loaded. " + c.reason,
-                                                 "error: MacroNode: Terrain module could not be loaded from " + c.path}));
+        EXPECT_EQ(log, c.log);
     }
 }
 
