@@ -50,7 +50,17 @@ struct Peer {
     fs::path exe;
 };
 
+// Removes the peer's folder when the test program ends.
+struct PeerFolder {
+    fs::path dir;
+    ~PeerFolder() {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+};
+
 const Peer& GetPeer() {
+    static PeerFolder folder;
     static const Peer peer = [] {
         Peer p;
         if (RunCommand("command -v mcs >/dev/null 2>&1").status != 0 || RunCommand("command -v mono >/dev/null 2>&1").status != 0) {
@@ -59,6 +69,7 @@ const Peer& GetPeer() {
         }
         p.dir = fs::temp_directory_path() / ("tg-mono-peer-" + std::to_string(::getpid()));
         fs::create_directories(p.dir);
+        folder.dir = p.dir;
         p.exe = p.dir / "TerrainNoise.exe";
         fs::path src = fs::path(TG_SOURCE_DIR) / "tests/noise/nrbf/interop/TerrainNoise.cs";
         auto c = RunCommand("mcs -nologo -out:" + Quote(p.exe) + " " + Quote(src) + " 2>&1");

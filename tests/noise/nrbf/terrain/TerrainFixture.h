@@ -3,7 +3,9 @@
 // sample document that uses every node kind.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,9 +26,10 @@ protected:
     std::vector<std::string> log;
 
     void SetUp() override {
-        base = fs::temp_directory_path() /
-               ("tg-terrain-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // One folder per process and test; parameterised test names hold a '/'.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        base = fs::temp_directory_path() / ("tg-terrain-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(base);
         root = base / "Assets" / "Resources";
         fs::create_directories(root / "Terrains");
