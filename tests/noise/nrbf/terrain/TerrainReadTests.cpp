@@ -338,6 +338,63 @@ TEST_F(TerrainFixture, MacroOutsideALoadContributesZeroWhenItsFileFails) {
     }
 }
 
+TEST_F(TerrainFixture, MacroFilesNestAtMost16Deep) {
+    // Terrains/D<i> holds a macro of D<i+1>; the last file of a chain holds one generator.
+    auto chain = [&](int files) {
+        for (int i = 0; i + 1 < files; ++i)
+            SaveMacroDoc(ProjectPath("Terrains/D" + std::to_string(i)), "Resources/Terrains/D" + std::to_string(i + 1) + ".txt");
+        TerrainModule leaf;
+        auto gen = std::make_shared<GeneratorNode>(0, 0);
+        auto out = std::make_shared<OutputNode>(0, 0);
+        out->Connect(gen, 0);
+        leaf.nodes = {gen, out};
+        ASSERT_TRUE(leaf.Save(ProjectPath("Terrains/D" + std::to_string(files - 1))));
+    };
+    chain(TerrainModule::kMaxMacroDepth);
+    auto doc = TerrainModule::Load(ProjectPath("Terrains/D0"), false, 0, 1);
+    ASSERT_TRUE(doc && doc->module);
+    EXPECT_TRUE(log.empty()) << log.front();
+    chain(TerrainModule::kMaxMacroDepth + 1);
+    EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/D0"), false, 0, 1), nullptr);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "info: Terrain Module file could not be loaded. Terrains/D0: macro files nested deeper than 16 at "
+                          "Terrains/D16");
+}
+
+TEST_F(TerrainFixture, OneLoadReadsAtMost256Files) {
+    // Terrains/L<k> adds two macros of L<k-1>: loading it reads 2^(k+1) - 1 files.
+    TerrainModule leaf;
+    auto gen = std::make_shared<GeneratorNode>(0, 0);
+    auto leafOut = std::make_shared<OutputNode>(0, 0);
+    leafOut->Connect(gen, 0);
+    leaf.nodes = {gen, leafOut};
+    ASSERT_TRUE(leaf.Save(ProjectPath("Terrains/L0")));
+    for (int k = 1; k <= 8; ++k) {
+        TerrainModule doc;
+        auto add = std::make_shared<OperatorNode>(0, 0);
+        add->type = OperatorNode::OPERATORTYPE::ADD;
+        add->SetInputs();
+        auto out = std::make_shared<OutputNode>(0, 0);
+        out->Connect(add, 0);
+        doc.nodes = {add, out};
+        for (int port = 0; port < 2; ++port) {
+            auto macro = std::make_shared<MacroNode>(0, 0);
+            macro->path = "Resources/Terrains/L" + std::to_string(k - 1) + ".txt";
+            add->Connect(macro, port);
+            doc.nodes.push_back(macro);
+        }
+        ASSERT_TRUE(doc.Save(ProjectPath("Terrains/L" + std::to_string(k))));
+    }
+    auto doc = TerrainModule::Load(ProjectPath("Terrains/L7"), false, 0, 1);  // 255 files
+    ASSERT_TRUE(doc && doc->module);
+    EXPECT_TRUE(log.empty()) << log.front();
+    // L8 reads L8, then L7 with its 254 files below, and fails at the next L7: the 257th file.
+    EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/L8"), false, 0, 1), nullptr);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "info: Terrain Module file could not be loaded. Terrains/L8: more than 256 macro file loads at "
+                          "Terrains/L7");
+}
+
 TEST_F(TerrainFixture, GraphsThatFanOutAreRefused) {
     // 20 layers, each adding the previous layer to itself: 2^20 module trees.
     TerrainModule doc;
