@@ -4,6 +4,8 @@
 #include <functional>
 #include <set>
 
+#include "noise/Const.h"
+#include "noise/Curve.h"
 #include "noise/Fbm.h"
 #include "noise/NodeSerialization.h"
 #include "noise/TerrainModuleSerializer.h"
@@ -178,4 +180,36 @@ TEST_F(TerrainFixture, FrequencyScaleReachesMacroDocumentsAndCompounds) {
     doc->ReloadModules();
     EXPECT_EQ(dynamic_cast<GeneratorNode*>(doc->nodes[1].get())->frequency, 4.0f);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TerrainFixture, CurveReadWithoutKeyframesUsesTheDefaultCurveAndSavesItsKeys) {
+    TerrainModule doc;
+    auto constant = std::make_shared<GeneratorNode>(0, 0);
+    constant->type = GeneratorNode::GENERATORTYPE::CONST;
+    constant->constValue = 0.25f;
+    auto curve = std::make_shared<OperatorNode>(0, 0);
+    curve->type = OperatorNode::OPERATORTYPE::CURVE;
+    curve->Connect(constant, 0);
+    ASSERT_FALSE(curve->keyframes);  // never built: the file carries no keyframes
+    auto out = std::make_shared<OutputNode>(0, 0);
+    out->Connect(curve, 0);
+    doc.nodes = {constant, curve, out};
+    ASSERT_TRUE(doc.Save(ProjectPath("Terrains/Curve")));
+
+    auto loaded = TerrainModule::Load(ProjectPath("Terrains/Curve"), false, 0, 1);
+    ASSERT_TRUE(loaded && loaded->module);
+    auto* read = dynamic_cast<OperatorNode*>(loaded->nodes[1].get());
+    ASSERT_TRUE(read && read->keyframes);
+    const std::vector<SerializableKeyframe> defaults{{0, 0, 0, 0}, {0, 0, 1, 1}};
+    EXPECT_EQ(*read->keyframes, defaults);
+    Curve expected(defaults, std::make_shared<Const>(0.25f));
+    EXPECT_EQ(loaded->module->GetValue(0.1f, 0.2f, 0.3f), expected.GetValue(0.1f, 0.2f, 0.3f));
+    // Saved again, the file now carries those two keyframes.
+    ASSERT_TRUE(loaded->Save(ProjectPath("Terrains/Curve2")));
+    std::string error;
+    auto again = TerrainModuleSerializer::Read(ReadBytes("Terrains/Curve2"), error);
+    ASSERT_TRUE(again) << error;
+    auto* saved = dynamic_cast<OperatorNode*>((*again->serializedNodes)[1].get());
+    ASSERT_TRUE(saved && saved->keyframes);
+    EXPECT_EQ(*saved->keyframes, defaults);
 }
