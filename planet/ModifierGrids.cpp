@@ -12,10 +12,26 @@ float Lerp(float a, float b, float t) {
 }
 }  // namespace
 
+ModifierGrids::ModifierGrids(const ModifierGrids& other)
+    : resolution_(other.resolution_), grids_(other.grids_), shared_{} {
+    shared_.fill(true);
+    other.shared_.fill(true);
+}
+
+ModifierGrids& ModifierGrids::operator=(const ModifierGrids& other) {
+    if (this == &other) return *this;
+    resolution_ = other.resolution_;
+    grids_ = other.grids_;
+    shared_.fill(true);
+    other.shared_.fill(true);
+    return *this;
+}
+
 void ModifierGrids::Clear(int resolution) {
     resolution_ = std::max(resolution, 0);
     const auto n = static_cast<std::size_t>(resolution_) * static_cast<std::size_t>(resolution_);
     for (auto& g : grids_) g = std::make_shared<Grid>(n, 0.0f);
+    shared_.fill(false);
 }
 
 const ModifierGrids::Grid* ModifierGrids::Get(SurfacePosition sp) const {
@@ -27,8 +43,11 @@ ModifierGrids::Grid* ModifierGrids::Writable(SurfacePosition sp) {
     if (!IsValidFace(sp)) return nullptr;
     auto& g = grids_[static_cast<std::size_t>(sp)];
     if (!g) return nullptr;
-    // Snapshots are only taken on this (the main) thread, so a count of one cannot grow under us.
-    if (g.use_count() > 1) g = std::make_shared<Grid>(*g);
+    bool& shared = shared_[static_cast<std::size_t>(sp)];
+    if (shared) {
+        g = std::make_shared<Grid>(*g);
+        shared = false;
+    }
     return g.get();
 }
 
@@ -37,6 +56,7 @@ bool ModifierGrids::Set(SurfacePosition sp, Grid values) {
     if (values.size() != static_cast<std::size_t>(resolution_) * static_cast<std::size_t>(resolution_))
         return false;
     grids_[static_cast<std::size_t>(sp)] = std::make_shared<Grid>(std::move(values));
+    shared_[static_cast<std::size_t>(sp)] = false;
     return true;
 }
 

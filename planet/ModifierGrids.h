@@ -6,10 +6,12 @@
 // on the neighbouring face (GetCorrectSurfacePosition); one past a cube corner is resolved
 // across one edge and then clamped.
 //
-// Sharing: the grids are immutable shared arrays. Copying a ModifierGrids copies six pointers,
-// which is how a pool job takes a consistent snapshot; writers (ClearModifiers, painting) go
-// through Writable(), which copies a grid that a snapshot still holds before changing it.
-// Readers of a snapshot: any thread. Writers: main thread.
+// Sharing: copying a ModifierGrids copies six pointers, which is how a pool job takes a consistent
+// snapshot. A copy marks the grids shared in both objects, and writers (ClearModifiers, painting)
+// go through Writable(), which gives a shared grid a private copy before changing it. A grid
+// once shared is never written in place again: a snapshot may be released on a pool thread, and
+// its reference count alone does not order that thread's reads before the next write.
+// Readers of a snapshot: any thread. Copying (it marks the source) and writing: main thread.
 
 #include <array>
 #include <memory>
@@ -24,6 +26,10 @@ public:
     using Grid = std::vector<float>;
 
     ModifierGrids() = default;
+    ModifierGrids(const ModifierGrids& other);
+    ModifierGrids& operator=(const ModifierGrids& other);
+    ModifierGrids(ModifierGrids&&) noexcept = default;
+    ModifierGrids& operator=(ModifierGrids&&) noexcept = default;
 
     // Six grids of R x R zeros.
     void Clear(int resolution);
@@ -33,7 +39,7 @@ public:
 
     // The grid of a face; nullptr for a face outside the six or before Clear.
     const Grid* Get(SurfacePosition sp) const;
-    // The grid of a face for writing; copies it first when a snapshot shares it. nullptr as Get.
+    // The grid of a face for writing; copies it first when it has been shared. nullptr as Get.
     Grid* Writable(SurfacePosition sp);
     // Replaces a face's grid (scene data). False, and nothing changes, unless it has R x R values.
     bool Set(SurfacePosition sp, Grid values);
@@ -60,6 +66,8 @@ public:
 private:
     int resolution_ = 0;
     std::array<std::shared_ptr<Grid>, kFaceCount> grids_{};
+    // Per face: the grid has been handed to a copy, so it is copied before the next write.
+    mutable std::array<bool, kFaceCount> shared_{};
 };
 
 }  // namespace planet
