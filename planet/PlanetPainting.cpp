@@ -13,8 +13,17 @@ namespace planet {
 using engine::Vec2;
 
 namespace {
-// Nearest integer, ties to the even one.
-int RoundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+// Grid coordinate given to a value too large for a grid (or not a number): outside every face
+// even after one edge correction, and small enough that the correction cannot overflow.
+constexpr int kFarOutside = -(1 << 24);
+
+// Nearest integer, ties to the even one; kFarOutside when that is not a sensible grid coordinate.
+int RoundEven(float v) {
+    const float r = std::nearbyint(v);
+    constexpr float kLimit = static_cast<float>(1 << 24);
+    if (!(r > -kLimit && r < kLimit)) return kFarOutside;
+    return static_cast<int>(r);
+}
 }  // namespace
 
 void Planet::Paint(Surface& surface, const Vec2& pos) {
