@@ -118,6 +118,18 @@ INSTANTIATE_TEST_SUITE_P(
                         info.memberTypes.clear();
                     }
                 }},
+        Variant{"EnumerationsWrittenAsTheirNumber",
+                [](nrbf::RecordGraph& g) {
+                    for (const char* cls : kNodeClasses)
+                        ForClass(g, cls, [&](nrbf::ClassInfo& info, std::vector<nrbf::Object*>& objects) {
+                            for (const char* member : {"type", "lastType"}) {
+                                int i = nrbf::RecordGraph::MemberIndex(info, member);
+                                if (i < 0) continue;
+                                info.memberTypes[i] = nrbf::TypeRef::Primitive(nrbf::PrimitiveType::Int32);
+                                for (auto* o : objects) o->values[i] = g.Find(o->values[i].ref)->values[0];
+                            }
+                        });
+                }},
         Variant{"AnyLibraryName", [](nrbf::RecordGraph& g) { g.libraries[0].second = "Game.Scripts, Version=4.2.0.0"; }},
         Variant{"ExtraMembersAreIgnored",
                 [](nrbf::RecordGraph& g) {
@@ -213,6 +225,36 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "node graph has a cycle through node 'Operator'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TerrainFixture, NullRecordsAndMissingMembersReadAsTheEmptyState) {
+    auto s = MakeSample();
+    s.doc->serializedNodes = s.doc->nodes;
+    s.doc->output = s.output;
+    auto g = TerrainModuleSerializer::ToRecordGraph(*s.doc);
+    auto setNull = [](nrbf::Object& o, const nrbf::ClassInfo& info, const char* member) {
+        o.values[nrbf::RecordGraph::MemberIndex(info, member)] = nrbf::Value::Null();
+    };
+    ForClass(g, "GeneratorNode", [&](nrbf::ClassInfo&, std::vector<nrbf::Object*>& objects) {
+        for (auto* o : objects) setNull(*o, g.ClassOf(*o), "title"), setNull(*o, g.ClassOf(*o), "rect");
+    });
+    ForClass(g, "OutputNode", [&](nrbf::ClassInfo&, std::vector<nrbf::Object*>& objects) {
+        for (auto* o : objects) setNull(*o, g.ClassOf(*o), "color2");
+    });
+    Rewrite(g, "GeneratorNode", [](const std::string& n) { return n != "octaves" && n != "Node+hasOutput" && n != "hasOutput"; },
+            [](const std::string& n) { return n; });
+    std::string error;
+    auto doc = TerrainModuleSerializer::Read(Encoded(g), error);
+    ASSERT_TRUE(doc) << error;
+    auto* ridged = dynamic_cast<GeneratorNode*>((*doc->serializedNodes)[0].get());
+    ASSERT_TRUE(ridged);
+    EXPECT_EQ(ridged->title, "");
+    EXPECT_EQ(ridged->rect, SerializableRect(0, 0, 0, 0));
+    EXPECT_EQ(ridged->octaves, 0);  // not the constructor's 4
+    EXPECT_FALSE(ridged->HasOutput());
+    EXPECT_EQ(ridged->frequency, 1.5f);
+    EXPECT_EQ(doc->output->color2, SerializableColor(0, 0, 0));
+    EXPECT_EQ(doc->output->color3Pos, 0.4f);
+}
 
 TEST_F(TerrainFixture, MalformedBytesGiveTheDecoderReason) {
     auto s = MakeSample();
