@@ -131,7 +131,8 @@ private:
 // The row loops below are written to vectorise; on x86-64 a second copy is built for AVX2 and
 // picked at load time when the CPU has it. The arithmetic is the same (no contraction into
 // fused multiply-adds, exact square roots and divisions), so both copies give the same bits.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under the thread sanitizer: its runtime is not up yet when the load-time resolver runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define TG_GEOMETRY_CLONES __attribute__((target_clones("avx2", "default"), flatten))
 #else
 #define TG_GEOMETRY_CLONES
