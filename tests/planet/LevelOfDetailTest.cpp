@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -288,6 +289,39 @@ TEST(LevelOfDetail, NothingSplitsWithTheInitialDistances) {
     f.Frames(5);
     for (const auto& r : f.planet->surfaces) EXPECT_FALSE(r->hasSubsurfaces);
     EXPECT_TRUE(f.planet->SubdivisionQueue().empty());
+}
+
+// What a sweep keeps between sweeps (world probe points) follows the planet and the probes:
+// after each change, a sweep measures exactly what a patch measured on its own does.
+TEST(LevelOfDetail, SweepsMeasureAsFreshCallsAfterThePlanetOrTheProbesChange) {
+    LodFixture f;
+    f.planet->lodDistances = {0.5f, 0.25f};  // nothing near enough to split
+    f.target->transform().SetPosition(Vec3(3.0f, 12.0f, -4.0f));
+    f.Generate();
+    f.Frames(1);
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] { f.planet->transform().SetPosition(Vec3(0.5f, -1.0f, 2.0f)); },
+        [&] { f.planet->transform().SetEulerAngles(Vec3(0.0f, 35.0f, 10.0f)); },
+        [&] { f.Root(4).bottomLeftCorner = Vec3(2.5f, 10.0f, -3.5f); },  // now the nearest probe
+        [&] { f.Root(1).transform().SetLocalPosition(Vec3(0.0f, 0.25f, 0.0f)); },
+    };
+    for (std::size_t change = 0; change < changes.size(); ++change) {
+        SCOPED_TRACE(change);
+        f.planet->lodUpdateInterval = -1.0f;
+        f.planet->UpdateLevelOfDetail();  // a sweep that keeps what it may
+        changes[change]();
+        f.planet->UpdateLevelOfDetail();  // the sweep under test
+        for (std::size_t i = 0; i < f.planet->surfaces.size(); ++i) {
+            Surface& s = f.Root(i);
+            const float swept = s.distance, sweptAngle = s.angle;
+            const Vec3 sweptCorner = s.closestCorner;
+            s.UpdateLOD();  // measured on its own, nothing kept
+            EXPECT_EQ(s.distance, swept) << i;
+            EXPECT_EQ(s.angle, sweptAngle) << i;
+            EXPECT_EQ(s.closestCorner, sweptCorner) << i;
+        }
+    }
 }
 
 }  // namespace
