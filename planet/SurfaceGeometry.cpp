@@ -132,8 +132,7 @@ private:
 // picked at load time when the CPU has it. The arithmetic is the same (no contraction into
 // fused multiply-adds, exact square roots and divisions), so both copies give the same bits.
 // Not under the thread sanitizer: its runtime is not up yet when the load-time resolver runs.
-// (Not under ThreadSanitizer: its runtime is not up yet when load-time resolvers run.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_THREAD__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define TG_GEOMETRY_CLONES __attribute__((target_clones("avx2", "default"), flatten))
 #else
 #define TG_GEOMETRY_CLONES
