@@ -29,12 +29,12 @@ Object* RecordGraph::Find(std::int32_t id) {
 }
 
 const std::string* RecordGraph::LibraryName(std::int32_t id) const {
-    for (const auto& [libId, name] : libraries)
-        if (libId == id) return &name;
-    return nullptr;
+    auto it = libraryById_.find(id);
+    return it == libraryById_.end() ? nullptr : &libraries[it->second].second;
 }
 
 std::int32_t RecordGraph::AddLibrary(std::int32_t id, std::string name) {
+    libraryById_.emplace(id, libraries.size());
     libraries.emplace_back(id, std::move(name));
     return id;
 }

@@ -118,6 +118,7 @@ public:
 
 private:
     std::unordered_map<std::int32_t, std::size_t> byId_;
+    std::unordered_map<std::int32_t, std::size_t> libraryById_;  // first library of an id
 };
 
 }  // namespace noise::nrbf

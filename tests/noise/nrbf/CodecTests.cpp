@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <functional>
 #include <string>
 
@@ -360,6 +362,25 @@ TEST(NrbfCodec, ObjectCountIsBounded) {
     DecodeResult r = DecodeBytes(s.bytes);
     ASSERT_FALSE(r.ok);
     EXPECT_EQ(r.error.rfind("more than 65536 objects", 0), 0u) << r.error;
+}
+
+TEST(NrbfCodec, ManyLibrariesAndClassObjectsDecodeInLinearTime) {
+    // As many library records and class objects as the limits allow; every object names the
+    // last library. Looking libraries up by scanning them made this take seconds.
+    constexpr int kCount = 65000;
+    StreamBuilder s;
+    s.Header(1);
+    for (int i = 0; i < kCount; ++i) s.Library(100 + i, "L");
+    s.U8(3).ClassInfo(1, "C", {}).I32(100 + kCount - 1);
+    for (int i = 0; i < kCount - 1; ++i) s.U8(1).I32(2 + i).I32(1);
+    s.End();
+    auto start = std::chrono::steady_clock::now();
+    DecodeResult r = DecodeBytes(s.bytes);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.graph.libraries.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(*r.graph.LibraryName(100 + kCount - 1), "L");
+    EXPECT_LT(seconds, 3.0);  // 0.02 s here (0.3 s with sanitizers); 4.5 s when quadratic
 }
 
 TEST(NrbfCodec, EveryTruncationOfAValidStreamFailsCleanly) {
