@@ -384,10 +384,26 @@ private:
         if (!v.IsPrimitive(PrimitiveType::Boolean)) Mismatch(c, v, "Boolean");
         return v.AsBoolean();
     }
-    std::string Text(const Ctx& c, const Value& v) const {
+    // Every copy out of the record graph is counted: one record referred to from many places
+    // would otherwise be copied into every node that refers to it.
+    void SpendText(std::size_t bytes) {
+        if (bytes > TerrainModuleSerializer::kMaxTextBytes - textBytes_)
+            Fail("the document's text takes more than " + std::to_string(TerrainModuleSerializer::kMaxTextBytes) +
+                 " bytes (text referred to from several places counts each time)");
+        textBytes_ += bytes;
+    }
+    void SpendElements(std::size_t n) {
+        if (n > TerrainModuleSerializer::kMaxArrayElements - elements_)
+            Fail("the document holds more than " + std::to_string(TerrainModuleSerializer::kMaxArrayElements) +
+                 " array elements (arrays referred to from several places count each time)");
+        elements_ += n;
+    }
+
+    std::string Text(const Ctx& c, const Value& v) {
         if (v.IsNull()) return {};
         const Object* o = v.kind == Value::Kind::Reference ? g_.Find(v.ref) : nullptr;
         if (!o || o->kind != Object::Kind::String) Mismatch(c, v, "String");
+        SpendText(o->text.size());
         return o->text;
     }
     // The object of class `cls` a member refers to, or nullptr for null.
@@ -436,9 +452,10 @@ private:
         if (!o || o->kind != Object::Kind::Array || o->lengths.size() != 1) Mismatch(c, v, expected);
         return o;
     }
-    std::optional<std::vector<NodePtr>> Nodes(const Ctx& c, const Value& v) const {
+    std::optional<std::vector<NodePtr>> Nodes(const Ctx& c, const Value& v) {
         const Object* a = Array(c, v, "Node[]");
         if (!a) return std::nullopt;
+        SpendElements(a->values.size());
         std::vector<NodePtr> out;
         out.reserve(a->values.size());
         for (const auto& e : a->values) {
@@ -454,9 +471,10 @@ private:
         }
         return out;
     }
-    std::optional<std::vector<SerializableKeyframe>> Keyframes(const Ctx& c, const Value& v) const {
+    std::optional<std::vector<SerializableKeyframe>> Keyframes(const Ctx& c, const Value& v) {
         const Object* a = Array(c, v, "SerializableKeyframe[]");
         if (!a) return std::nullopt;
+        SpendElements(a->values.size());
         std::vector<SerializableKeyframe> out;
         out.reserve(a->values.size());
         for (const auto& e : a->values) {
@@ -469,9 +487,10 @@ private:
         }
         return out;
     }
-    std::optional<std::vector<std::int32_t>> Ints(const Ctx& c, const Value& v) const {
+    std::optional<std::vector<std::int32_t>> Ints(const Ctx& c, const Value& v) {
         const Object* a = Array(c, v, "Int32[]");
         if (!a) return std::nullopt;
+        SpendElements(a->values.size());
         std::vector<std::int32_t> out;
         out.reserve(a->values.size());
         for (const auto& e : a->values) {
@@ -626,6 +645,8 @@ private:
     std::vector<std::optional<SerializedClass>> bound_;
     std::unordered_map<std::int32_t, NodePtr> nodes_;
     std::vector<NodePtr> order_;  // nodes in stream order
+    std::size_t textBytes_ = 0;
+    std::size_t elements_ = 0;
 };
 
 }  // namespace

@@ -7,7 +7,8 @@
 // Members the classes do not have are ignored; fields the stream lacks keep the empty state of a
 // node before reading. Only this system's classes are instantiated; a member whose value has
 // another type than its field is a failure naming both ("member frequency of GeneratorNode has
-// type Int32 where Single is expected"). Node graphs with a cycle are refused.
+// type Int32 where Single is expected"). Node graphs with a cycle are refused, and so are
+// documents whose nodes would hold more copied text or array elements than the limits below.
 //
 // Writing produces the saved fields of the document, members in declaration order followed by
 // the node tail (title, rect, previewSize, inputs, hasOutput, Node+inputs, Node+lastInputCount,
@@ -29,6 +30,12 @@ namespace noise {
 
 class TerrainModuleSerializer {
 public:
+    // What reading one document copies out of its records at most: text bytes (titles, paths)
+    // and array elements (ports, keyframes, seeds). A record referred to from several places
+    // counts each time, so a small file cannot make the nodes hold huge copies of it.
+    static constexpr std::size_t kMaxTextBytes = 8u << 20;
+    static constexpr std::size_t kMaxArrayElements = 1u << 20;
+
     static nrbf::RecordGraph ToRecordGraph(const TerrainModule& doc);
     // MS-NRBF bytes of the document.
     static std::vector<std::uint8_t> Write(const TerrainModule& doc);

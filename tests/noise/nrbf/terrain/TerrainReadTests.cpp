@@ -156,6 +156,24 @@ nrbf::Object& NodeObject(nrbf::RecordGraph& g, std::size_t index) {
     return *g.Find(g.Find(root.values[0].ref)->values[index].ref);
 }
 
+// Gives every object of class `cls` `times` more members named `name` (of that member's type),
+// each holding `value`.
+void RepeatMember(nrbf::RecordGraph& g, std::string_view cls, const std::string& name, int times, nrbf::Value value) {
+    ForClass(g, cls, [&](nrbf::ClassInfo& info, std::vector<nrbf::Object*>& objects) {
+        nrbf::TypeRef type = info.memberTypes[nrbf::RecordGraph::MemberIndex(info, name)];
+        for (int i = 0; i < times; ++i) {
+            info.memberNames.push_back(name);
+            info.memberTypes.push_back(type);
+            for (auto* o : objects) o->values.push_back(value);
+        }
+    });
+}
+
+nrbf::Value MemberOf(nrbf::RecordGraph& g, std::size_t node, const char* member) {
+    nrbf::Object& n = NodeObject(g, node);
+    return n.values[nrbf::RecordGraph::MemberIndex(g.ClassOf(n), member)];
+}
+
 }  // namespace
 
 TEST_P(TerrainReadFailures, LogTheReason) {
@@ -223,7 +241,36 @@ INSTANTIATE_TEST_SUITE_P(
                     int inputs = nrbf::RecordGraph::MemberIndex(g.ClassOf(add), "inputs");
                     g.Find(add.values[inputs].ref)->values[1] = nrbf::Value::Reference(NodeObject(g, 4).id);
                 },
-                "node graph has a cycle through node 'Operator'"}),
+                "node graph has a cycle through node 'Operator'"},
+        // One record referred to from many places would be copied into every node that refers to it.
+        Failure{"OneLongTextInManyPlaces",
+                [](nrbf::RecordGraph& g) {
+                    nrbf::Value title = MemberOf(g, 0, "title");
+                    g.Find(title.ref)->text = std::string(1 << 20, 'x');
+                    RepeatMember(g, "GeneratorNode", "title", 8, title);
+                },
+                "the document's text takes more than 8388608 bytes (text referred to from several places "
+                "counts each time)"},
+        Failure{"OneNodeArrayInManyPlaces",
+                [](nrbf::RecordGraph& g) {
+                    nrbf::Value all = g.Find(g.rootId)->values[0];
+                    auto& elements = g.Find(all.ref)->values;
+                    elements.insert(elements.end(), 30000, nrbf::Value::Null());
+                    g.Find(all.ref)->lengths = {static_cast<std::int32_t>(elements.size())};
+                    RepeatMember(g, "GeneratorNode", "inputs", 20, all);
+                },
+                "the document holds more than 1048576 array elements (arrays referred to from several places "
+                "count each time)"},
+        Failure{"OneKeyframeArrayInManyPlaces",
+                [](nrbf::RecordGraph& g) {
+                    nrbf::Value keys = MemberOf(g, 3, "keyframes");
+                    nrbf::Object& array = *g.Find(keys.ref);
+                    array.values.insert(array.values.end(), 15000, array.values[0]);
+                    array.lengths = {static_cast<std::int32_t>(array.values.size())};
+                    RepeatMember(g, "OperatorNode", "keyframes", 20, keys);
+                },
+                "the document holds more than 1048576 array elements (arrays referred to from several places "
+                "count each time)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TerrainFixture, NullRecordsAndMissingMembersReadAsTheEmptyState) {
