@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "apps/terrain-tool/Commands.h"
 #include "apps/terrain-tool/MeshCommand.h"
@@ -11,6 +12,10 @@
 int main(int argc, char** argv) {
     CLI::App app{"Inspects, converts, evaluates and renders terrain module files."};
     app.require_subcommand(1);
+    app.fallthrough();
+    // Every program of the project takes --prefs; this one keeps no preferences.
+    std::string prefsDir;
+    app.add_option("--prefs", prefsDir, "Folder of the preferences store (accepted; the tool stores none)");
     terrain_tool::Action selected;
     terrain_tool::AddInfoCommand(app, selected);
     terrain_tool::AddDumpCommand(app, selected);

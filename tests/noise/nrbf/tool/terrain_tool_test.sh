@@ -29,6 +29,10 @@ expect 2 "$tool"
 expect 2 "$tool" frobnicate
 expect 2 "$tool" eval
 expect 2 "$tool" render "$src/content/terrains/Islands.txt" --out "$work/x.png" --size 12by4
+# --prefs, which every program takes, before or after the subcommand; it needs its folder.
+expect 0 "$tool" --prefs "$work/prefs" info "$src/content/terrains/Continents.txt"
+expect 0 "$tool" info "$src/content/terrains/Continents.txt" --prefs "$work/prefs"
+expect 2 "$tool" info "$src/content/terrains/Continents.txt" --prefs
 
 # build -> dump -> build -> dump gives the same dump, for every shipped source.
 for json in "$src"/content/terrains/src/*.json; do
