@@ -2,6 +2,8 @@
 //
 //   BM_CalculateGeometry / BM_BareTerrainBatch   one d = 64 patch on a 4-octave terrain, one
 //                                                thread: meshing beside terrain evaluation alone
+//                                                (arrays reused, as builds reuse released ones)
+//   BM_CalculateGeometryFresh                    the same with freshly allocated arrays
 //   BM_CalculateGeometryPainted                  the same patch with painted modifier grids
 //   BM_GeneratePlanet/T / BM_BareTerrainThreads/T  96 root patches through the scheduler with T
 //                                                pool threads, beside the bare evaluation of the
