@@ -167,7 +167,8 @@ void Planet::ClearSurfaces() {
 }
 
 Vec3 Planet::SurfacePointAt(const Vec3& position) {
-    auto t = Terrain();
+    // Reads the loaded module only; unlike Terrain() it never loads the file.
+    auto t = terrain;
     if (!t || !t->module) {
         engine::Log::Error("Planet: SurfacePointAt needs a loaded terrain module");
         return position;

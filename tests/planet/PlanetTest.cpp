@@ -202,6 +202,16 @@ TEST(Planet, SurfacePointAtDisplacesByTheTerrainValue) {
     engine::LogCapture log;
     EXPECT_EQ(f.planet->SurfacePointAt(pos), pos);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Planet: SurfacePointAt needs a loaded terrain module"));
+
+    // With a file assigned but nothing loaded it does not load the file either.
+    f.planet->SetTerrain(nullptr);
+    auto asset = std::make_shared<noise::TextAsset>();
+    asset->path = "Terrains/Broken";
+    asset->bytes = {1, 2, 3};
+    f.planet->terrainAsset = asset;
+    engine::LogCapture quiet;
+    EXPECT_EQ(f.planet->SurfacePointAt(pos), pos);
+    EXPECT_EQ(quiet.lines(), std::vector<std::string>{"Planet: SurfacePointAt needs a loaded terrain module"});
 }
 
 TEST(Planet, AppliedMeshRaisesThePlanetEventThenThePatchEvent) {
