@@ -84,6 +84,15 @@ TG_AVX2_INLINE __m128i FastFloor4(__m256d v) {
     return _mm_add_epi32(t, _mm256_castsi256_si128(packed));  // wraps like the scalar path
 }
 
+// v - FastFloor(v) per lane, with the index as a double (truncation, minus 1 unless v > 0). Exact
+// only when the integer FastFloor neither saturates nor wraps.
+TG_AVX2_INLINE __m256d CellOffset4(__m256d v) {
+    const __m256d t = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d minusOne =
+        _mm256_and_pd(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_NGT_UQ), _mm256_set1_pd(1.0));
+    return _mm256_sub_pd(v, _mm256_sub_pd(t, minusOne));
+}
+
 TG_AVX2_INLINE float FloatAbs(float v) { return _mm_cvtss_f32(_mm_andnot_ps(_mm_set_ss(-0.0f), _mm_set_ss(v))); }
 
 TG_AVX2_INLINE std::int32_t FastFloor1(double v) {
@@ -240,13 +249,13 @@ TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z
 
 }  // namespace
 
-// One point, the 8 corners in two 4-lane vectors: P = corners (000, 001, 010, 011) and
-// Q = (100, 101, 110, 111). The same double operations per corner and lerp as the scalar path.
+// One point, the 8 corners in two 4-lane vectors: the z = 0 corners (000, 010, 100, 110) and the
+// z = 1 corners (001, 011, 101, 111), whose gradient selections are the even and odd parts of the
+// same 4 kGradientPairs lanes. The same double operations per corner and lerp as the scalar path.
 TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
-    // Cell indices in scalar registers (the same truncation and correction as FastFloor).
-    const std::int32_t tx = FastFloor1(x);
-    const std::int32_t ty = FastFloor1(y);
-    const std::int32_t tz = FastFloor1(z);
+    // Cell indices in scalar registers (the same truncation and correction as FastFloor), for the
+    // lookups; the offsets in the vector unit, in parallel.
+    const std::int32_t tx = FastFloor1(x), ty = FastFloor1(y), tz = FastFloor1(z);
     const std::uint32_t Xi = static_cast<std::uint32_t>(tx) & 255u;
     const std::uint32_t Yi = static_cast<std::uint32_t>(ty) & 255u;
     const std::uint32_t Zi = static_cast<std::uint32_t>(tz) & 255u;
@@ -257,32 +266,50 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
     const std::uint32_t B = static_cast<std::uint32_t>(px >> 32) + Yi;
     __builtin_memcpy(&pa, p + A, 8);
     __builtin_memcpy(&pb, p + B, 8);
-    const std::uint32_t AA = static_cast<std::uint32_t>(pa) + Zi, AB = static_cast<std::uint32_t>(pa >> 32) + Zi;
-    const std::uint32_t BA = static_cast<std::uint32_t>(pb) + Zi, BB = static_cast<std::uint32_t>(pb >> 32) + Zi;
-    const __m128i hp = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + AA)),
-                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + AB)));
-    const __m128i hq = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + BA)),
-                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + BB)));
-    const __m256d pos = _mm256_setr_pd(x, y, z, 0.0);
-    const __m256d f = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(_mm_setr_epi32(tx, ty, tz, -1)));  // fx, fy, fz, 1
-    const __m256d fade = Fade4(f);                                   // u, v, w, 1
-    const __m256d f1 = _mm256_sub_pd(f, _mm256_set1_pd(1.0));  // fx - 1, fy - 1, fz - 1, 0
-    const __m256d xp = _mm256_permute4x64_pd(f, 0x00);
-    const __m256d xq = _mm256_permute4x64_pd(f1, 0x00);
-    const __m256d ys = _mm256_blend_pd(_mm256_permute4x64_pd(f, 0x55), _mm256_permute4x64_pd(f1, 0x55), 0xC);
-    const __m256d zs = _mm256_blend_pd(_mm256_permute4x64_pd(f, 0xAA), _mm256_permute4x64_pd(f1, 0xAA), 0xA);
-    const __m256d gp = Gradient4(_mm256_cvtepu32_epi64(hp), xp, ys, zs);
-    const __m256d gq = Gradient4(_mm256_cvtepu32_epi64(hq), xq, ys, zs);
-    // Along x: (x00, x01, x10, x11) indexed by (y, z); then along y, then along z.
-    const __m256d lx = Lerp4(_mm256_permute4x64_pd(fade, 0x00), gp, gq);
-    const __m128d lo = _mm256_castpd256_pd128(lx);    // x00, x01
-    const __m128d hi = _mm256_extractf128_pd(lx, 1);  // x10, x11
+    const std::uint64_t* sel = kGradientPairs.v;
+    // AA, AB, BA, BB: corners 000/001, 010/011, 100/101, 110/111.
+    const __m128i dA = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(sel[static_cast<std::uint32_t>(pa) + Zi])),
+                                        static_cast<long long>(sel[static_cast<std::uint32_t>(pa >> 32) + Zi]), 1);
+    const __m128i dB = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(sel[static_cast<std::uint32_t>(pb) + Zi])),
+                                        static_cast<long long>(sel[static_cast<std::uint32_t>(pb >> 32) + Zi]), 1);
+    const __m256i d = _mm256_inserti128_si256(_mm256_castsi128_si256(dA), dB, 1);
+
+    // fx, fy, fz in all lanes. When no corrected cell index is INT32_MIN (|v| < 2^31, no NaN,
+    // no wrap-around), the truncation as a double, minus 1 unless v > 0, equals the index exactly.
+    __m256d bx, by, bz;
+    if (__builtin_expect(tx != INT32_MIN && ty != INT32_MIN && tz != INT32_MIN && tx != INT32_MAX &&
+                             ty != INT32_MAX && tz != INT32_MAX, 1)) {
+        bx = CellOffset4(_mm256_set1_pd(x));
+        by = CellOffset4(_mm256_set1_pd(y));
+        bz = CellOffset4(_mm256_set1_pd(z));
+    } else {
+        const __m256d pos = _mm256_setr_pd(x, y, z, 0.0);
+        const __m256d f = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(FastFloor4(pos)));
+        bx = _mm256_permute4x64_pd(f, 0x00);
+        by = _mm256_permute4x64_pd(f, 0x55);
+        bz = _mm256_permute4x64_pd(f, 0xAA);
+    }
+    const __m256d fade = Fade4(_mm256_blend_pd(_mm256_blend_pd(bx, by, 0x2), bz, 0x4));  // u, v, w, u
+    // Lanes (000, 010, 100, 110): x = (fx, fx, fx - 1, fx - 1), y = (fy, fy - 1, fy, fy - 1).
+    const __m256d xs = _mm256_sub_pd(bx, _mm256_setr_pd(0.0, 0.0, 1.0, 1.0));
+    const __m256d ys = _mm256_sub_pd(by, _mm256_setr_pd(0.0, 1.0, 0.0, 1.0));
+    const __m256d g0 = GradientEven(d, xs, ys, bz);
+    const __m256d g1 = GradientOdd(d, xs, ys, _mm256_sub_pd(bz, _mm256_set1_pd(1.0)));
+    // Along x: the low halves (000, 010), (001, 011) to the high halves (100, 110), (101, 111),
+    // giving (y0z0, y1z0) and (y0z1, y1z1).
+    const __m128d u = _mm_permute_pd(_mm256_castpd256_pd128(fade), 0x0);
+    const __m128d a0 = _mm256_castpd256_pd128(g0), b0 = _mm256_extractf128_pd(g0, 1);
+    const __m128d a1 = _mm256_castpd256_pd128(g1), b1 = _mm256_extractf128_pd(g1, 1);
+    const __m128d l0 = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(b0, a0), u), a0);
+    const __m128d l1 = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(b1, a1), u), a1);
+    // Along y: (y0z0, y0z1) to (y1z0, y1z1), then along z.
+    const __m128d ya = _mm_unpacklo_pd(l0, l1), yb = _mm_unpackhi_pd(l0, l1);
     const __m128d v = _mm_permute_pd(_mm256_castpd256_pd128(fade), 0x3);
-    const __m128d ly = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(hi, lo), v), lo);  // y0, y1
-    const double y0 = _mm_cvtsd_f64(ly);
-    const double y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(ly, ly));
+    const __m128d ly = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(yb, ya), v), ya);  // z0, z1
+    const double z0 = _mm_cvtsd_f64(ly);
+    const double z1 = _mm_cvtsd_f64(_mm_unpackhi_pd(ly, ly));
     const double w = _mm_cvtsd_f64(_mm256_extractf128_pd(fade, 1));
-    return (y1 - y0) * w + y0;
+    return (z1 - z0) * w + z0;
 }
 
 TG_AVX2 double NoiseOneAvx2(double x, double y, double z) { return NoiseOne(x, y, z); }
