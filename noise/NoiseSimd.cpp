@@ -274,8 +274,8 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
                                         static_cast<long long>(sel[static_cast<std::uint32_t>(pb >> 32) + Zi]), 1);
     const __m256i d = _mm256_inserti128_si256(_mm256_castsi128_si256(dA), dB, 1);
 
-    // fx, fy, fz in all lanes. When no corrected cell index is INT32_MIN (|v| < 2^31, no NaN,
-    // no wrap-around), the truncation as a double, minus 1 unless v > 0, equals the index exactly.
+    // fx, fy, fz in all lanes. When no cell index is INT32_MIN or INT32_MAX (so |v| < 2^31, no NaN,
+    // no wrap-around), the truncation as a double, minus 1 unless v > 0, is the index exactly.
     __m256d bx, by, bz;
     if (__builtin_expect(tx != INT32_MIN && ty != INT32_MIN && tz != INT32_MIN && tx != INT32_MAX &&
                              ty != INT32_MAX && tz != INT32_MAX, 1)) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
+#include <vector>
 
 #include "ModuleCases.h"
 #include "noise/NoiseSimd.h"
@@ -103,6 +106,40 @@ TEST(PerlinNoise, EqualsADirectTranscriptionBitForBit) {
             for (double y : {-1.0, 0.0, 0.25, 2.0})
                 for (double z : {-3.0, 0.0, 0.75, 1.0})
                     ASSERT_EQ(Bits(PerlinNoise::Noise(x, y, z)), Bits(RefNoise(x, y, z))) << x << " " << y << " " << z;
+    }
+    noise::simd::ResetLevel();
+}
+
+TEST(PerlinNoise, EveryLevelEqualsThePortableOneAtTheEdgesOfTheIndexRange) {
+    // Where the truncation saturates or the minus one wraps, and non-finite values; NaNs need only
+    // be NaN at every level.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double edges[] = {2147483646.5, 2147483647.0, 2147483647.5, 2147483648.0, -2147483646.5,
+                            -2147483647.5, -2147483648.0, -2147483648.5, -2147483649.0, 3e9,
+                            -3e9, 1e300, -1e300, inf, -inf, std::nan("")};
+    const double others[] = {0.25, -3.75, 0.0};
+    std::vector<std::array<double, 3>> points;
+    for (double e : edges)
+        for (double o : others) {
+            points.push_back({e, o, -o});
+            points.push_back({o, e, o});
+            points.push_back({-o, o, e});
+        }
+    noise::simd::ForceLevel(noise::simd::Level::Portable);
+    std::vector<double> expected;
+    for (const auto& q : points) expected.push_back(PerlinNoise::Noise(q[0], q[1], q[2]));
+    for (auto level : {noise::simd::Level::Vector, noise::simd::Level::AVX2}) {
+        noise::simd::ForceLevel(level);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const double v = PerlinNoise::Noise(points[i][0], points[i][1], points[i][2]);
+            if (std::isnan(expected[i])) {
+                EXPECT_TRUE(std::isnan(v)) << i;
+            } else {
+                EXPECT_EQ(Bits(v), Bits(expected[i]))
+                    << noise::simd::LevelName(noise::simd::ActiveLevel()) << " " << points[i][0] << " "
+                    << points[i][1] << " " << points[i][2];
+            }
+        }
     }
     noise::simd::ResetLevel();
 }
