@@ -49,6 +49,7 @@ struct Surface::Build {
     SurfaceFrame frame;
     PlanetShape shape;
     SurfaceGeometry geometry;
+    engine::Bounds bounds;  // of geometry.vertices, computed by the job
     std::uint64_t generation = 0;
     Surface* target = nullptr;   // read on the main thread only, after checking life
     std::shared_ptr<bool> life;  // the flag itself is read and written on the main thread only
@@ -192,19 +193,20 @@ void Surface::GenerateMesh(std::int32_t detail) {
         build->life = life_;
         ThreadScheduler::RunOnThread([build] {
             planet::CalculateGeometry(build->detail, build->frame, build->shape, build->geometry);
+            build->bounds = engine::Mesh::CalculateBounds(build->geometry.vertices);
             build->shape = PlanetShape{};  // the snapshot is not needed past the job
             ThreadScheduler::RunOnMainThread([build] {
-                if (*build->life) build->target->ApplyMesh(build->geometry, build->generation);
+                if (*build->life) build->target->ApplyMesh(build->geometry, build->bounds, build->generation);
             });
         });
         return;
     }
     SurfaceGeometry geometry = p->TakeRecycledGeometry();
     CalculateGeometry(detail, geometry);
-    ApplyMesh(geometry, generation);
+    ApplyMesh(geometry, engine::Mesh::CalculateBounds(geometry.vertices), generation);
 }
 
-void Surface::ApplyMesh(SurfaceGeometry& g, std::uint64_t generation) {
+void Surface::ApplyMesh(SurfaceGeometry& g, const engine::Bounds& bounds, std::uint64_t generation) {
     if (generation <= appliedGeneration_) return;  // a newer build is already showing
     appliedGeneration_ = generation;
     Planet* p = planet.get();
@@ -217,12 +219,8 @@ void Surface::ApplyMesh(SurfaceGeometry& g, std::uint64_t generation) {
         old.indexbuffer = std::move(mesh->triangles);
         old.uvs = std::move(mesh->uv);
         old.normals = std::move(mesh->normals);
-        mesh->SetVertices(std::move(g.vertices));
-        mesh->SetColors(std::move(g.vertexColors));
-        mesh->SetTriangles(std::move(g.indexbuffer));
-        mesh->SetUVs(std::move(g.uvs));
-        mesh->SetNormals(std::move(g.normals));
-        mesh->RecalculateBounds();
+        mesh->SetArrays(std::move(g.vertices), std::move(g.normals), std::move(g.vertexColors), std::move(g.uvs),
+                        std::move(g.indexbuffer), bounds);
         if (p) p->RecycleGeometry(std::move(old));
     }
 

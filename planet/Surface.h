@@ -36,6 +36,7 @@
 
 namespace engine {
 class Mesh;
+struct Bounds;
 class Renderer;
 class MeshCollider;
 }  // namespace engine
@@ -103,7 +104,8 @@ private:
     engine::Mat4 LocalToWorld() const;
     void CalculateGeometry(std::int32_t detail, SurfaceGeometry& out) const;
     void SubsurfaceGenerationComplete(Surface& s);
-    void ApplyMesh(SurfaceGeometry& geometry, std::uint64_t generation);
+    // `bounds` is engine::Mesh::CalculateBounds(geometry.vertices), computed with the arrays.
+    void ApplyMesh(SurfaceGeometry& geometry, const engine::Bounds& bounds, std::uint64_t generation);
     // Hands the mesh arrays of this patch and its descendants to the planet's recycled list
     // (meshes shared beyond the patch's own components keep theirs).
     void RecycleMeshArrays(Planet& p);

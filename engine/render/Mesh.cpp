@@ -5,17 +5,30 @@
 
 namespace engine {
 
-void Mesh::RecalculateBounds() {
+void Mesh::SetArrays(std::vector<Vec3>&& newVertices, std::vector<Vec3>&& newNormals,
+                     std::vector<Color>&& newColors, std::vector<Vec2>&& newUV,
+                     std::vector<std::int32_t>&& newTriangles, const Bounds& vertexBounds) noexcept {
+    vertices = std::move(newVertices);
+    normals = std::move(newNormals);
+    colors = std::move(newColors);
+    uv = std::move(newUV);
+    triangles = std::move(newTriangles);
+    bounds_ = vertexBounds;
+}
+
+void Mesh::RecalculateBounds() { bounds_ = CalculateBounds(vertices); }
+
+Bounds Mesh::CalculateBounds(const std::vector<Vec3>& positions) {
     Vec3 lo(std::numeric_limits<float>::infinity());
     Vec3 hi(-std::numeric_limits<float>::infinity());
     bool any = false;
-    for (const Vec3& v : vertices) {
+    for (const Vec3& v : positions) {
         if (std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z)) continue;
         lo = glm::min(lo, v);
         hi = glm::max(hi, v);
         any = true;
     }
-    bounds_ = any ? Bounds::FromMinMax(lo, hi) : Bounds{};
+    return any ? Bounds::FromMinMax(lo, hi) : Bounds{};
 }
 
 void Mesh::Clear() {

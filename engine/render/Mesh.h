@@ -13,7 +13,9 @@
 //   vertices normals colors uv triangles   the arrays (public; call RecalculateBounds after
 //                                          editing vertices directly)
 //   SetVertices / SetNormals / SetColors / SetUVs / SetTriangles
-//   RecalculateBounds / bounds
+//   SetArrays                             moves in all five arrays with their bounds, computed
+//                                         beforehand by CalculateBounds (on any thread)
+//   RecalculateBounds / bounds / CalculateBounds
 //   Clear                                 empties every array and the bounds, releasing memory
 //   vertexCount / ByteSize
 
@@ -52,9 +54,19 @@ public:
     void SetTriangles(std::vector<std::int32_t>&& t) noexcept { triangles = std::move(t); }
     void SetTriangles(const std::vector<std::int32_t>& t) { triangles = t; }
 
+    // Moves the five arrays in and takes `vertexBounds` as their bounds without scanning the
+    // vertices. `vertexBounds` must be CalculateBounds(vertices) of the same array, which the
+    // thread that built the arrays can compute; the mesh then equals one given the arrays by the
+    // Set* calls followed by RecalculateBounds.
+    void SetArrays(std::vector<Vec3>&& newVertices, std::vector<Vec3>&& newNormals, std::vector<Color>&& newColors,
+                   std::vector<Vec2>&& newUV, std::vector<std::int32_t>&& newTriangles,
+                   const Bounds& vertexBounds) noexcept;
+
     // Bounds of `vertices` (a zero box at the origin when there are none). NaN positions are
     // ignored.
     void RecalculateBounds();
+    // The bounds RecalculateBounds gives for these positions. Reads only its argument: any thread.
+    static Bounds CalculateBounds(const std::vector<Vec3>& positions);
     const Bounds& bounds() const { return bounds_; }
 
     void Clear();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "PlanetFixture.h"
@@ -65,6 +66,23 @@ TEST(PlanetThreaded, PoolBuiltMeshesEqualSynchronousOnes) {
     const auto expected = SyncMeshes(*f.planet);
     ASSERT_EQ(expected.size(), 24u);
     for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(f.planet->surfaces[i]->mesh->vertices, expected[i]) << i;
+}
+
+// The pool job computes the bounds beside the arrays; the applied mesh carries exactly the
+// bounds a rescan of its vertices gives.
+TEST(PlanetThreaded, PoolComputedBoundsEqualRecalculatedOnes) {
+    ThreadedPlanet f;
+    f.Generate();
+    ASSERT_TRUE(RunUntil(f.engine, [&] { return f.generated == 24; }));
+    for (std::size_t i = 0; i < 24; ++i) {
+        const engine::Mesh& applied = *f.planet->surfaces[i]->mesh;
+        ASSERT_FALSE(applied.vertices.empty()) << i;
+        engine::Mesh rescanned;
+        rescanned.SetVertices(applied.vertices);
+        rescanned.RecalculateBounds();
+        EXPECT_NE(applied.bounds(), engine::Bounds{}) << i;
+        EXPECT_EQ(std::memcmp(&applied.bounds(), &rescanned.bounds(), sizeof(engine::Bounds)), 0) << i;
+    }
 }
 
 TEST(PlanetThreaded, PaintingWhileBuildsRunEndsWithThePaintedMesh) {

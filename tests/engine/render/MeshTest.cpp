@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Mesh.h"
@@ -71,4 +73,59 @@ TEST(Mesh, HolderAndColliderShareOneMeshThatDiesWithThem) {
     EXPECT_FALSE(watch.expired());
     engine.scene().DestroyImmediate(obj);
     EXPECT_TRUE(watch.expired());
+}
+
+// SetArrays with CalculateBounds gives the mesh that the Set* calls and RecalculateBounds give,
+// bounds bit for bit, and takes the buffers over without copying.
+TEST(Mesh, SetArraysWithPrecomputedBoundsEqualsRecalculatedBounds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Vec3> spiral;
+    for (int i = 0; i < 257; ++i) {
+        const float t = static_cast<float>(i) * 0.37f;
+        spiral.emplace_back(std::cos(t) * (10.0f + t), std::sin(t) * 3.1f - 0.7f, t * t * 0.013f - 5.0f);
+    }
+    const std::vector<std::vector<Vec3>> cases = {
+        {},
+        {{nan, 0, 0}, {0, nan, 1}},
+        {{1, 2, 3}},
+        {{0.0f, -0.0f, 1}, {-0.0f, 0.0f, -1}, {nan, 5, 5}, {-0.0f, -0.0f, 0.0f}},
+        {{-inf, 1, 2}, {3, inf, -4}},
+        spiral,
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        Mesh reference;
+        reference.SetVertices(cases[n]);
+        reference.RecalculateBounds();
+
+        std::vector<Vec3> vertices = cases[n];
+        const std::size_t count = vertices.size();
+        std::vector<Vec3> normals(count, Vec3(0, 1, 0));
+        std::vector<Color> colors(count, Color(0.5f, 0.25f, 0, 1));
+        std::vector<Vec2> uv(count, Vec2(0.125f, 0.75f));
+        std::vector<std::int32_t> triangles(count, 0);
+        const Vec3* vertexStorage = vertices.data();
+        const std::int32_t* triangleStorage = triangles.data();
+        const Bounds bounds = Mesh::CalculateBounds(vertices);
+
+        Mesh mesh;
+        mesh.SetVertices({{7, 7, 7}});  // replaced, not merged
+        mesh.SetArrays(std::move(vertices), std::move(normals), std::move(colors), std::move(uv),
+                       std::move(triangles), bounds);
+        SCOPED_TRACE(n);
+        EXPECT_EQ(std::memcmp(&mesh.bounds(), &reference.bounds(), sizeof(Bounds)), 0);
+        EXPECT_EQ(mesh.vertexCount(), count);
+        EXPECT_EQ(mesh.normals.size(), count);
+        EXPECT_EQ(mesh.colors.size(), count);
+        EXPECT_EQ(mesh.uv.size(), count);
+        EXPECT_EQ(mesh.triangles.size(), count);
+        if (count > 0) {
+            EXPECT_EQ(mesh.vertices.data(), vertexStorage);
+            EXPECT_EQ(mesh.triangles.data(), triangleStorage);
+            EXPECT_EQ(mesh.colors[0], Color(0.5f, 0.25f, 0, 1));
+            EXPECT_EQ(mesh.uv[0], Vec2(0.125f, 0.75f));
+        }
+        mesh.RecalculateBounds();
+        EXPECT_EQ(std::memcmp(&mesh.bounds(), &reference.bounds(), sizeof(Bounds)), 0);
+    }
 }
