@@ -274,22 +274,20 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
                                         static_cast<long long>(sel[static_cast<std::uint32_t>(pb >> 32) + Zi]), 1);
     const __m256i d = _mm256_inserti128_si256(_mm256_castsi128_si256(dA), dB, 1);
 
-    // fx, fy, fz in all lanes. When no cell index is INT32_MIN or INT32_MAX (so |v| < 2^31, no NaN,
-    // no wrap-around), the truncation as a double, minus 1 unless v > 0, is the index exactly.
-    __m256d bx, by, bz;
+    // fx, fy, fz, 1. When no cell index is INT32_MIN or INT32_MAX (so |v| < 2^31, no NaN, no
+    // wrap-around), the truncation as a double, minus 1 unless v > 0, is the index exactly.
+    const __m256d pos = _mm256_setr_pd(x, y, z, 0.0);
+    __m256d f;
     if (__builtin_expect(tx != INT32_MIN && ty != INT32_MIN && tz != INT32_MIN && tx != INT32_MAX &&
                              ty != INT32_MAX && tz != INT32_MAX, 1)) {
-        bx = CellOffset4(_mm256_set1_pd(x));
-        by = CellOffset4(_mm256_set1_pd(y));
-        bz = CellOffset4(_mm256_set1_pd(z));
+        f = CellOffset4(pos);
     } else {
-        const __m256d pos = _mm256_setr_pd(x, y, z, 0.0);
-        const __m256d f = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(FastFloor4(pos)));
-        bx = _mm256_permute4x64_pd(f, 0x00);
-        by = _mm256_permute4x64_pd(f, 0x55);
-        bz = _mm256_permute4x64_pd(f, 0xAA);
+        f = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(FastFloor4(pos)));
     }
-    const __m256d fade = Fade4(_mm256_blend_pd(_mm256_blend_pd(bx, by, 0x2), bz, 0x4));  // u, v, w, u
+    const __m256d bx = _mm256_permute4x64_pd(f, 0x00);
+    const __m256d by = _mm256_permute4x64_pd(f, 0x55);
+    const __m256d bz = _mm256_permute4x64_pd(f, 0xAA);
+    const __m256d fade = Fade4(f);  // u, v, w, 1
     // Lanes (000, 010, 100, 110): x = (fx, fx, fx - 1, fx - 1), y = (fy, fy - 1, fy, fy - 1).
     const __m256d xs = _mm256_sub_pd(bx, _mm256_setr_pd(0.0, 0.0, 1.0, 1.0));
     const __m256d ys = _mm256_sub_pd(by, _mm256_setr_pd(0.0, 1.0, 0.0, 1.0));
