@@ -29,6 +29,7 @@
 #include "noise/TerrainModule.h"
 #include "planet/Planet.h"
 #include "planet/SurfaceGeometry.h"
+#include "tests/planet/RootFrame.h"
 #include "planet/ThreadScheduler.h"
 
 using namespace planet;
@@ -47,20 +48,7 @@ engine::EngineOptions Options() {
 }
 
 SurfaceFrame FrameOf(SurfacePosition face, int n, int sx, int sy, int d) {
-    const float step = 2.0f / static_cast<float>(n);
-    const float half = static_cast<float>(n) * 0.5f * step;
-    SurfaceFrame f;
-    f.surfacePosition = face;
-    f.topleft = FacePoint(face, step * sx - half, step * sy - half, half);
-    f.bottomright = FacePoint(face, step * (sx + 1) - half, step * (sy + 1) - half, half);
-    const float modRes = 128.0f / static_cast<float>(n);
-    f.modifierStartX = modRes * sx;
-    f.modifierStartY = modRes * sy;
-    f.modifierMultiplier = modRes / static_cast<float>(d);
-    f.uvResolution = 1.0f / static_cast<float>(n);
-    f.uvStartX = f.uvResolution * sx;
-    f.uvStartY = f.uvResolution * sy;
-    return f;
+    return planet::test_support::RootFrame(face, n, sx, sy, d, 128.0f);
 }
 
 PlanetShape ShapeOf() {

@@ -180,12 +180,9 @@ void BuildMainMenu(Scene& s) {
     MakeText(s, inApp.object(), "In App Text", At(0, 60, 640, 100), "Not enough coins");
     MakeButton(s, inApp.object(), "No Button", At(0, -110, 200, 80), "No", &mm, "No_");
 
-    Menu& loading = MakePanel(s, canvas, "Loading Menu", Full());
-    auto& bar = MakeImage(s, loading.object(), "Loading Bar", At(0, -200, 800, 40), "UI/bar");
-    bar.type = ui::Image::Type::Filled;
-    bar.fillAmount = 0.0f;
-    auto& percent = MakeText(s, loading.object(), "Loading Text", At(0, -140, 300, 60), "0%");
-    bar.object().AddComponent<LoadingPercentage>()._MyText = &percent;
+    auto panel = MakeLoadingPanel(s, canvas, "Loading Menu");
+    Menu& loading = panel.menu;
+    panel.bar.object().AddComponent<LoadingPercentage>()._MyText = &panel.percent;
 
     mm.Lock_Menu = &locked;
     mm.Accept_Menu = &accept;

@@ -185,12 +185,9 @@ void BuildMission(Scene& s, const MissionScene& m) {
 
     scenes::MakeButton(s, controls, "More Apps Button", At(-560, 300, 140, 80), "More", &gpm, "MoreApps");
 
-    Menu& loading = scenes::MakePanel(s, canvas, "Loading Menu", Full());
-    auto& bar = scenes::MakeImage(s, loading.object(), "Loading Bar", At(0, -200, 800, 40), "UI/bar");
-    bar.type = ui::Image::Type::Filled;
-    bar.fillAmount = 0.0f;
-    auto& percent = scenes::MakeText(s, loading.object(), "Loading Text", At(0, -140, 300, 60), "0%");
-    bar.object().AddComponent<LoadingPercentage2>()._MyText = &percent;
+    auto panel = scenes::MakeLoadingPanel(s, canvas, "Loading Menu");
+    Menu& loading = panel.menu;
+    panel.bar.object().AddComponent<LoadingPercentage2>()._MyText = &panel.percent;
 
     gm.Levelclear_menu = &clear;
     gm.Pause_Menu = &pause;

@@ -181,4 +181,13 @@ void StartCalls::OnStarted() {
     }
 }
 
+LoadingPanel MakeLoadingPanel(engine::Scene& scene, engine::SceneObject& canvas, const std::string& name) {
+    Menu& loading = MakePanel(scene, canvas, name, Full());
+    auto& bar = MakeImage(scene, loading.object(), "Loading Bar", At(0, -200, 800, 40), "UI/bar");
+    bar.type = engine::ui::Image::Type::Filled;
+    bar.fillAmount = 0.0f;
+    auto& percent = MakeText(scene, loading.object(), "Loading Text", At(0, -140, 300, 60), "0%");
+    return {loading, bar, percent};
+}
+
 }  // namespace game_shell::scenes

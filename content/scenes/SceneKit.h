@@ -64,6 +64,14 @@ engine::ui::Slider& MakeSlider(engine::Scene& scene, engine::SceneObject& parent
 // with the "Standard" shader in `color`.
 engine::SceneObject& MakeBoxModel(engine::Scene& scene, engine::SceneObject* parent, const std::string& name,
                                   engine::Vec3 size, engine::Color color);
+// A full-screen loading panel named `name`: a filled bar ("Loading Bar", fill 0) and its
+// percentage text ("Loading Text", "0%"). The scene adds the display that watches its load.
+struct LoadingPanel {
+    Menu& menu;
+    engine::ui::Image& bar;
+    engine::ui::Text& percent;
+};
+LoadingPanel MakeLoadingPanel(engine::Scene& scene, engine::SceneObject& canvas, const std::string& name);
 // A music object: a looping audio source with the clip at `clipPath` and a MusicHandler.
 engine::SceneObject& MakeMusic(engine::Scene& scene, const std::string& clipPath);
 

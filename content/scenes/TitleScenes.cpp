@@ -36,12 +36,9 @@ void BuildTitle(Scene& s) {
     auto& tap = title.AddComponent<TaptoContinue>();
     MakeButton(s, canvas, "Tap To Continue", At(0, -200, 600, 120), "Tap to continue", &tap, "LoadMenu");
 
-    Menu& loading = MakePanel(s, canvas, "Loading Screen", Full());
-    auto& bar = MakeImage(s, loading.object(), "Loading Bar", At(0, -200, 800, 40), "UI/bar");
-    bar.type = ui::Image::Type::Filled;
-    bar.fillAmount = 0.0f;
-    auto& percent = MakeText(s, loading.object(), "Loading Text", At(0, -140, 300, 60), "0%");
-    bar.object().AddComponent<LoadingPercentage1>()._MyText = &percent;
+    auto panel = MakeLoadingPanel(s, canvas, "Loading Screen");
+    Menu& loading = panel.menu;
+    panel.bar.object().AddComponent<LoadingPercentage1>()._MyText = &panel.percent;
     tap.LoadingScreen = &loading;
 
     MakeMusic(s, "Audio/menu music");

@@ -6,6 +6,7 @@
 
 #include "noise/Const.h"
 #include "noise/Fbm.h"
+#include "RootFrame.h"
 #include "planet/SurfaceGeometry.h"
 
 using namespace planet;
@@ -24,23 +25,9 @@ PlanetShape ShapeWith(noise::ModulePtr module, float heightVariation = 0.05f) {
     return s;
 }
 
-// The frame of a root patch of a planet with `n` subdivisions and 16 modifier samples per face
-// edge, at detail d (the numbers Planet and Surface::Initialize use).
+// A root patch frame with 16 modifier samples per face edge (as ShapeWith's grids).
 SurfaceFrame RootFrame(SurfacePosition face, int n, int sx, int sy, int d) {
-    const float step = 2.0f / static_cast<float>(n);
-    const float half = static_cast<float>(n) * 0.5f * step;
-    SurfaceFrame f;
-    f.surfacePosition = face;
-    f.topleft = FacePoint(face, step * sx - half, step * sy - half, half);
-    f.bottomright = FacePoint(face, step * (sx + 1) - half, step * (sy + 1) - half, half);
-    const float modRes = 16.0f / static_cast<float>(n);
-    f.modifierStartX = modRes * sx;
-    f.modifierStartY = modRes * sy;
-    f.modifierMultiplier = modRes / static_cast<float>(d);
-    f.uvResolution = 1.0f / static_cast<float>(n);
-    f.uvStartX = f.uvResolution * sx;
-    f.uvStartY = f.uvResolution * sy;
-    return f;
+    return test_support::RootFrame(face, n, sx, sy, d, 16.0f);
 }
 
 SurfaceGeometry Build(SurfacePosition face, int n, int sx, int sy, int d, const PlanetShape& shape) {
