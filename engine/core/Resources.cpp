@@ -15,9 +15,10 @@ void Resources::SetRoot(fs::path root) {
     if (ec) canonicalRoot_ = root_.lexically_normal();
 }
 
-std::optional<fs::path> Resources::Resolve(std::string_view relative) const {
-    auto refuse = [&](const char* why) -> std::optional<fs::path> {
-        Log::Error("resource path refused: \"" + std::string(relative) + "\" " + why);
+std::optional<fs::path> Resources::Check(std::string_view relative, const char*& why) const {
+    why = nullptr;
+    auto refuse = [&](const char* reason) -> std::optional<fs::path> {
+        why = reason;
         return std::nullopt;
     };
     if (relative.empty()) return refuse("(empty)");
@@ -38,6 +39,13 @@ std::optional<fs::path> Resources::Resolve(std::string_view relative) const {
         if (p == real.end() || *p != *r) return refuse("(a link leads outside the resources root)");
     }
     return full;
+}
+
+std::optional<fs::path> Resources::Resolve(std::string_view relative) const {
+    const char* why = nullptr;
+    auto path = Check(relative, why);
+    if (!path) Log::Error("resource path refused: \"" + std::string(relative) + "\" " + why);
+    return path;
 }
 
 std::optional<TextResource> Resources::LoadText(std::string_view relative, std::size_t maxBytes) const {
@@ -65,13 +73,10 @@ std::optional<TextResource> Resources::LoadText(std::string_view relative, std::
 }
 
 bool Resources::Exists(std::string_view relative) const {
+    const char* why = nullptr;
+    auto path = Check(relative, why);
     std::error_code ec;
-    if (relative.empty()) return false;
-    fs::path rel{std::string(relative)};
-    if (rel.is_absolute()) return false;
-    for (const auto& part : rel)
-        if (part == "..") return false;
-    return fs::exists(root_ / rel, ec);
+    return path && fs::exists(*path, ec);
 }
 
 void Resources::RegisterTemplate(std::string path, Template t) { templates_[std::move(path)] = std::move(t); }

@@ -48,6 +48,9 @@ public:
 private:
     std::filesystem::path root_;
     std::filesystem::path canonicalRoot_;
+    // Resolve without logging: the path, or nothing with the reason in `why`.
+    std::optional<std::filesystem::path> Check(std::string_view relative, const char*& why) const;
+
     std::map<std::string, Template, std::less<>> templates_;
 };
 

@@ -47,3 +47,21 @@ TEST(Resources, LoadsRawBytesInsideTheRootAndRefusesEscapes) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "resource not found: \"Terrains/missing.txt\""));
     fs::remove_all(base);
 }
+
+TEST(Resources, ExistsFollowsTheSameRulesWithoutLogging) {
+    fs::path base = fs::temp_directory_path() / ("res-exists-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "root");
+    fs::create_directories(base / "outside");
+    std::ofstream(base / "root/a.txt") << "a";
+    std::ofstream(base / "outside/b.txt") << "b";
+    fs::create_symlink(base / "outside", base / "root/link");
+    Resources res(base / "root");
+    LogCapture log;
+    EXPECT_TRUE(res.Exists("a.txt"));
+    EXPECT_FALSE(res.Exists("missing.txt"));
+    EXPECT_FALSE(res.Exists("../outside/b.txt"));
+    EXPECT_FALSE(res.Exists("link/b.txt"));  // a link out of the root does not count
+    EXPECT_TRUE(log.entries().empty());
+    fs::remove_all(base);
+}
