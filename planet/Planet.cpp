@@ -1,6 +1,8 @@
 #include "planet/Planet.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +26,12 @@ Surface* SurfaceOf(const E& entry) {
 }
 // Removes the first entry for `s`, keeping the order of the others. (Rebuilt rather than erased
 // in place: handles are cheaper to copy than to shift.)
+// Versions of sweep matrices, unique across planets (so a patch that changes planets never
+// takes one planet's version for another's).
+std::uint64_t NextMatrixVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 template <class E>
 void RemoveFirst(std::vector<E>& queue, const Surface* s) {
     std::vector<E> kept;
@@ -199,7 +207,11 @@ void Planet::UpdateLevelOfDetail() {
         sweep_.hasTarget = target != nullptr;
         if (target) sweep_.target = target->transform().position();
         sweep_.planet = transform().position();
-        sweep_.planetMatrix = transform().localToWorld();
+        const engine::Mat4 planetMatrix = transform().localToWorld();
+        if (sweep_.matrixVersion == 0 || std::memcmp(&planetMatrix, &sweep_.planetMatrix, sizeof planetMatrix) != 0) {
+            sweep_.planetMatrix = planetMatrix;
+            sweep_.matrixVersion = NextMatrixVersion();
+        }
         sweep_.view = engine::SafeNormalize(sweep_.planet - sweep_.target);
         sweep_.active = true;
         for (std::size_t i = 0; i < surfaces.size(); ++i)
@@ -226,30 +238,17 @@ void Planet::UpdateLevelOfDetail() {
     TrimRecycledGeometry();
 }
 
-bool Planet::SweepTargetPosition(Vec3& out) const {
-    if (sweep_.active) {
-        out = sweep_.target;
-        return sweep_.hasTarget;
-    }
+bool Planet::FreshTargetPosition(Vec3& out) const {
     engine::SceneObject* target = lodTarget.get();
     if (!target) return false;
     out = target->transform().position();
     return true;
 }
 
-bool Planet::SweepViewDirection(Vec3& out) const {
-    if (sweep_.active) {
-        out = sweep_.view;
-        return sweep_.hasTarget;
-    }
+bool Planet::FreshViewDirection(Vec3& out) const {
     Vec3 target;
-    if (!SweepTargetPosition(target)) return false;
+    if (!FreshTargetPosition(target)) return false;
     out = engine::SafeNormalize(transform().position() - target);
-    return true;
-}
-
-bool Planet::SweepPlanetPosition(Vec3& out) const {
-    out = sweep_.active ? sweep_.planet : transform().position();
     return true;
 }
 

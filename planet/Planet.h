@@ -187,11 +187,26 @@ public:
 
     // World positions of the target and of the planet for the distance sweep: fixed for the
     // duration of a sweep, read fresh otherwise. False when there is no target.
-    bool SweepTargetPosition(engine::Vec3& out) const;
-    bool SweepPlanetPosition(engine::Vec3& out) const;
+    bool SweepTargetPosition(engine::Vec3& out) const {
+        if (!sweep_.active) return FreshTargetPosition(out);
+        out = sweep_.target;
+        return sweep_.hasTarget;
+    }
+    bool SweepPlanetPosition(engine::Vec3& out) const {
+        out = sweep_.active ? sweep_.planet : transform().position();
+        return true;
+    }
     // normalize(planet position - target position), as SweepTargetPosition.
-    bool SweepViewDirection(engine::Vec3& out) const;
+    bool SweepViewDirection(engine::Vec3& out) const {
+        if (!sweep_.active) return FreshViewDirection(out);
+        out = sweep_.view;
+        return sweep_.hasTarget;
+    }
     engine::Mat4 SweepPlanetMatrix() const { return sweep_.active ? sweep_.planetMatrix : transform().localToWorld(); }
+    // Names the planet matrix of the running sweep: sweeps whose matrices are bit for bit the
+    // same share a version, and no two different matrices (of any planet) ever do. 0 outside a
+    // sweep.
+    std::uint64_t SweepMatrixVersion() const { return sweep_.active ? sweep_.matrixVersion : 0; }
 
     // Queue views (tests, overlay, tools).
     std::vector<Surface*> SubdivisionQueue() const;
@@ -222,7 +237,10 @@ private:
         engine::Vec3 planet{0.0f};
         engine::Vec3 view{0.0f};
         engine::Mat4 planetMatrix{1.0f};
+        std::uint64_t matrixVersion = 0;  // of planetMatrix; 0 before the first sweep
     };
+    bool FreshTargetPosition(engine::Vec3& out) const;
+    bool FreshViewDirection(engine::Vec3& out) const;
     Sweep sweep_;
     std::vector<SurfaceGeometry> recycled_;
     void TrimRecycledGeometry();

@@ -1,6 +1,7 @@
 #include "planet/Surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -243,22 +244,56 @@ void Surface::ApplyMesh(SurfaceGeometry& g, const engine::Bounds& bounds, std::u
     if (self && GenerationComplete.HasSubscribers()) GenerationComplete.Raise(*this);
 }
 
+bool Surface::IdentityBelow(const Planet& p) const {
+    const engine::SceneObject* top = &p.object();
+    for (const engine::SceneObject* o = &object(); o != top; o = o->parent()) {
+        if (!o) return false;  // not below its planet
+        const engine::Transform& t = o->transform();
+        if (t.localPosition() != Vec3(0.0f) || t.localRotation() != engine::Quat(1, 0, 0, 0) ||
+            t.localScale() != Vec3(1.0f))
+            return false;
+    }
+    return true;
+}
+
+const Vec3* Surface::WorldProbes(const Planet& p) {
+    const Vec3* local[5] = {&topLeftCorner, &topRightCorner, &middlePoint, &bottomLeftCorner, &bottomRightCorner};
+    // The probes as bits, so that 0 and -0 differ and a NaN matches itself.
+    std::uint32_t bits[15];
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 3; ++k) bits[3 * i + k] = std::bit_cast<std::uint32_t>((*local[i])[k]);
+    // Outside a sweep, or with a chain of its own, nothing is kept.
+    const std::uint64_t version = IdentityBelow(p) ? p.SweepMatrixVersion() : 0;
+    if (version != 0 && version == probes_.matrixVersion) {
+        std::uint32_t diff = 0;
+        for (int i = 0; i < 15; ++i) diff |= bits[i] ^ probes_.local[i];
+        if (diff == 0) return probes_.world;
+    }
+    const engine::Mat4 toWorld = LocalToWorld();
+    for (int i = 0; i < 5; ++i) probes_.world[i] = Vec3(toWorld * engine::Vec4(*local[i], 1.0f));
+    for (int i = 0; i < 15; ++i) probes_.local[i] = bits[i];
+    probes_.matrixVersion = version;
+    return probes_.world;
+}
+
 float Surface::GetClosestDistance() {
     Planet* p = planet.get();
     float best = std::numeric_limits<float>::infinity();
     if (!p) return best;
     Vec3 targetPos;
     if (!p->SweepTargetPosition(targetPos)) return best;
-    const engine::Mat4 toWorld = LocalToWorld();
-    const Vec3* probes[5] = {&topLeftCorner, &topRightCorner, &middlePoint, &bottomLeftCorner, &bottomRightCorner};
-    for (const Vec3* probe : probes) {
-        const Vec3 world(toWorld * engine::Vec4(*probe, 1.0f));
-        const float d = glm::length(world - targetPos);
-        if (d < best) {
-            best = d;
-            closestCorner = world;
-        }
-    }
+    const Vec3* world = WorldProbes(*p);
+    // The first minimum in probe order; a NaN distance never wins.
+    const float d0 = glm::length(world[0] - targetPos), d1 = glm::length(world[1] - targetPos),
+                d2 = glm::length(world[2] - targetPos), d3 = glm::length(world[3] - targetPos),
+                d4 = glm::length(world[4] - targetPos);
+    int closest = -1;
+    if (d0 < best) best = d0, closest = 0;
+    if (d1 < best) best = d1, closest = 1;
+    if (d2 < best) best = d2, closest = 2;
+    if (d3 < best) best = d3, closest = 3;
+    if (d4 < best) best = d4, closest = 4;
+    if (closest >= 0) closestCorner = world[closest];
     return best;
 }
 
@@ -284,7 +319,8 @@ void Surface::UpdateLOD() {
         Vec3 view, planetPos;
         if (p->SweepViewDirection(view) && p->SweepPlanetPosition(planetPos)) {
             angle = AngleBetween(view, engine::SafeNormalize(planetPos - closestCorner));
-            if (auto* r = renderer()) r->SetEnabled(angle <= p->rendererCullingAngle);
+            const bool visible = angle <= p->rendererCullingAngle;
+            if (auto* r = renderer(); r && r->enabled() != visible) r->SetEnabled(visible);
         }
     }
     if (distance < D) {

@@ -102,6 +102,12 @@ private:
     float GetClosestDistance();
     // The patch's local-to-world matrix.
     engine::Mat4 LocalToWorld() const;
+    // True when every transform from the patch up to its planet (exclusive) is the identity, so
+    // the planet's matrix is the patch's own.
+    bool IdentityBelow(const Planet& p) const;
+    // The five probes in world space, in probe order: kept from an earlier sweep while the
+    // probes, the sweep's planet matrix and the identity chain are unchanged, else computed.
+    const engine::Vec3* WorldProbes(const Planet& p);
     void CalculateGeometry(std::int32_t detail, SurfaceGeometry& out) const;
     void SubsurfaceGenerationComplete(Surface& s);
     // `bounds` is engine::Mesh::CalculateBounds(geometry.vertices), computed with the arrays.
@@ -117,6 +123,15 @@ private:
     // not atomic, so jobs cannot hold one).
     std::shared_ptr<bool> life_;
     engine::Handle<engine::Renderer> renderer_;
+    // What WorldProbes computed last: valid for sweeps of matrix version `matrixVersion`
+    // (Planet::SweepMatrixVersion; 0: keep nothing) while the probes, in order, have the bits
+    // in `local`.
+    struct ProbeCache {
+        std::uint64_t matrixVersion = 0;
+        std::uint32_t local[15] = {};
+        engine::Vec3 world[5];
+    };
+    ProbeCache probes_;
 };
 
 }  // namespace planet
