@@ -216,6 +216,7 @@ void Planet::UpdateLevelOfDetail() {
         sweep_.active = true;
         for (std::size_t i = 0; i < surfaces.size(); ++i)
             if (Surface* s = surfaces[i].get()) s->UpdateLOD();
+        FlushCulling();
         sweep_.active = false;
     }
     PurgeDestroyed();
@@ -236,6 +237,20 @@ void Planet::UpdateLevelOfDetail() {
         RemoveFirst(subdivisionQueue, watch.get() ? next : nullptr);
     }
     TrimRecycledGeometry();
+}
+
+bool Planet::DeferCulling(Surface& s) {
+    if (!sweep_.active) return false;
+    if (!sweep_.hasTarget) return true;  // no view direction: nothing to cull by
+    cullBatch_[cullCount_++] = &s;
+    if (cullCount_ == kCullBatch) FlushCulling();
+    return true;
+}
+
+void Planet::FlushCulling() {
+    const int n = cullCount_;
+    cullCount_ = 0;
+    if (n > 0) Surface::CullLeaves(cullBatch_, n, sweep_.view, sweep_.planet, rendererCullingAngle);
 }
 
 bool Planet::FreshTargetPosition(Vec3& out) const {

@@ -13,6 +13,7 @@
 //   SurfacePointAt            terrain point above a direction
 //   ReportGeneration          raises SurfaceGenerated (called by patches)
 //   QueueForSubdivision       queues a patch for splitting (called by patches)
+//   DeferCulling              takes a leaf's angle culling into the sweep's batch (called by patches)
 //   RemoveWhenSubdivided      takes a finished split off the generation queue
 //   UpdateLevelOfDetail       the per-frame manager: distance sweep, then FIFO queue service
 //   modifier samplers         GetModifierAt and the interpolators (ModifierGrids.h)
@@ -133,6 +134,10 @@ public:
     void LoadModule();
     void ReportGeneration(Surface& s);
     void QueueForSubdivision(Surface& s);
+    // During a sweep, leaves hand their angle culling to the planet, which runs it a batch at a
+    // time (Surface::CullLeaves), in sweep order, before the next merge and at the end of the
+    // sweep. False outside a sweep: the leaf culls itself.
+    bool DeferCulling(Surface& s);
 
     void Generate() { Generate(nullptr, true); }
     void Generate(const std::function<void()>& OnIteration) { Generate(OnIteration, true); }
@@ -242,6 +247,12 @@ private:
     bool FreshTargetPosition(engine::Vec3& out) const;
     bool FreshViewDirection(engine::Vec3& out) const;
     Sweep sweep_;
+    // Leaves waiting for their angle culling, in sweep order.
+    static constexpr int kCullBatch = 16;
+    Surface* cullBatch_[kCullBatch] = {};
+    int cullCount_ = 0;
+    void FlushCulling();
+    friend class Surface;  // flushes the batch before a merge
     std::vector<SurfaceGeometry> recycled_;
     void TrimRecycledGeometry();
     // Drops destroyed patches from both queues.

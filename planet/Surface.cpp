@@ -41,6 +41,18 @@ float AngleBetween(const Vec3& a, const Vec3& b) {
     return glm::degrees(std::acos(c));
 }
 
+// engine::SafeNormalize, the same operations, inline.
+Vec3 SafeNormalizeInline(const Vec3& v) {
+    const float len = glm::length(v);
+    return len < 1e-5f ? Vec3(0.0f) : v / len;
+}
+
+// The culling angle of a leaf: between the view direction and the direction from its closest
+// probe to the planet's centre.
+float CullingAngle(const Vec3& view, const Vec3& planetPosition, const Vec3& closest) {
+    return AngleBetween(view, SafeNormalizeInline(planetPosition - closest));
+}
+
 }  // namespace
 
 // A build handed to the pool: inputs copied on the main thread, outputs filled by the job, then
@@ -306,6 +318,7 @@ void Surface::UpdateLOD() {
     const float D = LevelEntry(p->lodDistances, lodLevel, 0.0f);
     if (hasSubsurfaces) {
         if (distance > 2.0f * D) {
+            p->FlushCulling();  // the leaves culled so far go first, as they were measured
             UnloadSubsurfaces();
             if (auto* r = renderer()) r->SetEnabled(true);
         } else {
@@ -315,17 +328,34 @@ void Surface::UpdateLOD() {
         }
         return;
     }
-    if (p->useAngleCulling) {
+    if (p->useAngleCulling && !p->DeferCulling(*this)) {
         Vec3 view, planetPos;
         if (p->SweepViewDirection(view) && p->SweepPlanetPosition(planetPos)) {
-            angle = AngleBetween(view, engine::SafeNormalize(planetPos - closestCorner));
-            const bool visible = angle <= p->rendererCullingAngle;
-            if (auto* r = renderer(); r && r->enabled() != visible) r->SetEnabled(visible);
+            Surface* self = this;
+            CullLeaves(&self, 1, view, planetPos, p->rendererCullingAngle);
         }
     }
     if (distance < D) {
         p->QueueForSubdivision(*this);
         queuedForSubdivision = true;
+    }
+}
+
+void Surface::CullLeaves(Surface* const* leaves, int count, const Vec3& view, const Vec3& planetPosition,
+                         float maxAngle) {
+    // Independent computations first, so that their long dependency chains (square roots,
+    // divisions, the arc cosine) overlap.
+    constexpr int kChunk = 16;
+    for (int start = 0; start < count; start += kChunk) {
+        const int n = std::min(kChunk, count - start);
+        float angles[kChunk];
+        for (int i = 0; i < n; ++i) angles[i] = CullingAngle(view, planetPosition, leaves[start + i]->closestCorner);
+        for (int i = 0; i < n; ++i) {
+            Surface& s = *leaves[start + i];
+            s.angle = angles[i];
+            const bool visible = s.angle <= maxAngle;
+            if (auto* r = s.renderer(); r && r->enabled() != visible) r->SetEnabled(visible);
+        }
     }
 }
 

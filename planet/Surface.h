@@ -88,6 +88,11 @@ public:
     void CreateSubsurfaces();
     void UnloadSubsurfaces();
     void CleanAndDestroy();
+    // Angle culling of leaves measured by a sweep, in order: sets each `angle` from its
+    // `closestCorner` and shows the leaf's renderer when the angle is within `maxAngle`. The
+    // angles are computed together, before any renderer changes.
+    static void CullLeaves(Surface* const* leaves, int count, const engine::Vec3& view,
+                           const engine::Vec3& planetPosition, float maxAngle);
 
     // The patch's renderer (nullptr before Initialize).
     engine::Renderer* renderer() const;

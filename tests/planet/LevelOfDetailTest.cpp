@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -320,6 +321,80 @@ TEST(LevelOfDetail, SweepsMeasureAsFreshCallsAfterThePlanetOrTheProbesChange) {
             EXPECT_EQ(s.distance, swept) << i;
             EXPECT_EQ(s.angle, sweptAngle) << i;
             EXPECT_EQ(s.closestCorner, sweptCorner) << i;
+        }
+    }
+}
+
+// What a sweep records per leaf, from its definition: the probes through the planet's matrix
+// (the patch chains are the identity once the meshes are applied), the first nearest probe, and
+// the angle between the view direction and the direction from that probe to the planet's centre.
+struct Expected {
+    float distance = 0;
+    Vec3 closest{0.0f};
+    float angle = 0;
+};
+Expected Measure(const Surface& s, const engine::Mat4& planetMatrix, const Vec3& planetPos, const Vec3& target) {
+    Expected e;
+    e.distance = std::numeric_limits<float>::infinity();
+    e.closest = s.closestCorner;
+    for (const Vec3& probe :
+         {s.topLeftCorner, s.topRightCorner, s.middlePoint, s.bottomLeftCorner, s.bottomRightCorner}) {
+        const Vec3 world(planetMatrix * engine::Vec4(probe, 1.0f));
+        const float d = glm::length(world - target);
+        if (d < e.distance) {
+            e.distance = d;
+            e.closest = world;
+        }
+    }
+    const Vec3 view = engine::SafeNormalize(planetPos - target);
+    const Vec3 toCentre = engine::SafeNormalize(planetPos - e.closest);
+    const float denom = std::sqrt(glm::dot(view, view) * glm::dot(toCentre, toCentre));
+    e.angle = denom < 1e-15f ? 0.0f
+                             : glm::degrees(std::acos(std::clamp(glm::dot(view, toCentre) / denom, -1.0f, 1.0f)));
+    return e;
+}
+
+TEST(LevelOfDetail, SweepsRecordTheDefinedDistanceCornerAndAngleOfEveryLeaf) {
+    struct Case {
+        const char* name;
+        Vec3 planetPosition;
+        Vec3 planetEuler;
+        Vec3 target;
+    };
+    const Case cases[] = {
+        {"far, planet at the origin", Vec3(0.0f), Vec3(0.0f), Vec3(3.0f, 12.0f, -4.0f)},
+        {"close over an edge", Vec3(0.0f), Vec3(0.0f), Vec3(7.5f, 7.5f, 0.3f)},
+        {"moved and turned planet", Vec3(1.5f, -2.0f, 0.75f), Vec3(20.0f, 35.0f, -10.0f), Vec3(-9.0f, 4.0f, 11.0f)},
+        {"target at the centre: ties, no view direction", Vec3(0.5f, 0.5f, 0.5f), Vec3(0.0f), Vec3(0.5f, 0.5f, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LodFixture f;
+        f.planet->subdivisions = 5;  // 150 leaves: full culling batches and a partial one
+        f.planet->lodDistances = {0.0f, 0.0f};  // nothing splits
+        f.planet->lodUpdateInterval = -1.0f;
+        f.Generate();
+        f.Frames(1);
+        f.planet->transform().SetPosition(c.planetPosition);
+        f.planet->transform().SetEulerAngles(c.planetEuler);
+        f.target->transform().SetPosition(c.target);
+        const engine::Mat4 m = f.planet->transform().localToWorld();
+        const Vec3 planetPos = f.planet->transform().position();
+        const Vec3 target = f.target->transform().position();
+        for (int sweep = 0; sweep < 2; ++sweep) {  // the second one reuses what the first kept
+            SCOPED_TRACE(sweep);
+            f.planet->UpdateLevelOfDetail();
+            int shown = 0;
+            for (std::size_t i = 0; i < f.planet->surfaces.size(); ++i) {
+                const Surface& s = f.Root(i);
+                const Expected e = Measure(s, m, planetPos, target);
+                ASSERT_EQ(s.distance, e.distance) << i;
+                ASSERT_EQ(s.closestCorner, e.closest) << i;
+                ASSERT_EQ(s.angle, e.angle) << i;
+                ASSERT_EQ(s.renderer()->enabled(), e.angle <= f.planet->rendererCullingAngle) << i;
+                shown += s.renderer()->enabled() ? 1 : 0;
+            }
+            EXPECT_GT(shown, 0);
         }
     }
 }
