@@ -239,14 +239,6 @@ void Planet::UpdateLevelOfDetail() {
     TrimRecycledGeometry();
 }
 
-bool Planet::DeferCulling(Surface& s) {
-    if (!sweep_.active) return false;
-    if (!sweep_.hasTarget) return true;  // no view direction: nothing to cull by
-    cullBatch_[cullCount_++] = &s;
-    if (cullCount_ == kCullBatch) FlushCulling();
-    return true;
-}
-
 void Planet::FlushCulling() {
     const int n = cullCount_;
     cullCount_ = 0;

@@ -137,7 +137,13 @@ public:
     // During a sweep, leaves hand their angle culling to the planet, which runs it a batch at a
     // time (Surface::CullLeaves), in sweep order, before the next merge and at the end of the
     // sweep. False outside a sweep: the leaf culls itself.
-    bool DeferCulling(Surface& s);
+    bool DeferCulling(Surface& s) {
+        if (!sweep_.active) return false;
+        if (!sweep_.hasTarget) return true;  // no view direction: nothing to cull by
+        cullBatch_[cullCount_++] = &s;
+        if (cullCount_ == kCullBatch) FlushCulling();
+        return true;
+    }
 
     void Generate() { Generate(nullptr, true); }
     void Generate(const std::function<void()>& OnIteration) { Generate(OnIteration, true); }

@@ -1,8 +1,8 @@
 #include "planet/Surface.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "planet/Planet.h"
 #include "planet/PlayMode.h"
+#include "planet/SweepMath.h"
 #include "planet/ThreadScheduler.h"
 
 namespace planet {
@@ -31,26 +32,6 @@ T LevelEntry(const std::vector<T>& values, std::int32_t level, T fallback) {
 bool LevelFlag(const std::vector<bool>& values, std::int32_t level) {
     if (level < 0 || static_cast<std::size_t>(level) >= values.size()) return false;
     return values[static_cast<std::size_t>(level)];
-}
-
-// Angle in degrees between two directions (0 when either is zero).
-float AngleBetween(const Vec3& a, const Vec3& b) {
-    const float denom = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
-    if (denom < 1e-15f) return 0.0f;
-    const float c = std::clamp(glm::dot(a, b) / denom, -1.0f, 1.0f);
-    return glm::degrees(std::acos(c));
-}
-
-// engine::SafeNormalize, the same operations, inline.
-Vec3 SafeNormalizeInline(const Vec3& v) {
-    const float len = glm::length(v);
-    return len < 1e-5f ? Vec3(0.0f) : v / len;
-}
-
-// The culling angle of a leaf: between the view direction and the direction from its closest
-// probe to the planet's centre.
-float CullingAngle(const Vec3& view, const Vec3& planetPosition, const Vec3& closest) {
-    return AngleBetween(view, SafeNormalizeInline(planetPosition - closest));
 }
 
 }  // namespace
@@ -256,36 +237,47 @@ void Surface::ApplyMesh(SurfaceGeometry& g, const engine::Bounds& bounds, std::u
     if (self && GenerationComplete.HasSubscribers()) GenerationComplete.Raise(*this);
 }
 
+namespace {
+// Bitwise equality: 0 and -0 differ, a NaN equals itself.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 bool Surface::IdentityBelow(const Planet& p) const {
+    static const Vec3 kZero(0.0f), kOne(1.0f);
+    static const engine::Quat kNoTurn(1, 0, 0, 0);
     const engine::SceneObject* top = &p.object();
     for (const engine::SceneObject* o = &object(); o != top; o = o->parent()) {
         if (!o) return false;  // not below its planet
         const engine::Transform& t = o->transform();
-        if (t.localPosition() != Vec3(0.0f) || t.localRotation() != engine::Quat(1, 0, 0, 0) ||
-            t.localScale() != Vec3(1.0f))
+        if (!SameBits(t.localPosition(), kZero) || !SameBits(t.localRotation(), kNoTurn) ||
+            !SameBits(t.localScale(), kOne))
             return false;
     }
     return true;
 }
 
-const Vec3* Surface::WorldProbes(const Planet& p) {
+const Surface::ProbeCache& Surface::WorldProbes(const Planet& p) {
     const Vec3* local[5] = {&topLeftCorner, &topRightCorner, &middlePoint, &bottomLeftCorner, &bottomRightCorner};
-    // The probes as bits, so that 0 and -0 differ and a NaN matches itself.
-    std::uint32_t bits[15];
-    for (int i = 0; i < 5; ++i)
-        for (int k = 0; k < 3; ++k) bits[3 * i + k] = std::bit_cast<std::uint32_t>((*local[i])[k]);
     // Outside a sweep, or with a chain of its own, nothing is kept.
     const std::uint64_t version = IdentityBelow(p) ? p.SweepMatrixVersion() : 0;
-    if (version != 0 && version == probes_.matrixVersion) {
-        std::uint32_t diff = 0;
-        for (int i = 0; i < 15; ++i) diff |= bits[i] ^ probes_.local[i];
-        if (diff == 0) return probes_.world;
-    }
+    if (version != 0 && version == probes_.matrixVersion && SameBits(*local[0], probes_.local[0]) &&
+        SameBits(*local[1], probes_.local[1]) && SameBits(*local[2], probes_.local[2]) &&
+        SameBits(*local[3], probes_.local[3]) && SameBits(*local[4], probes_.local[4]))
+        return probes_;
     const engine::Mat4 toWorld = LocalToWorld();
-    for (int i = 0; i < 5; ++i) probes_.world[i] = Vec3(toWorld * engine::Vec4(*local[i], 1.0f));
-    for (int i = 0; i < 15; ++i) probes_.local[i] = bits[i];
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 w(toWorld * engine::Vec4(*local[i], 1.0f));
+        probes_.x[i] = w.x;
+        probes_.y[i] = w.y;
+        probes_.z[i] = w.z;
+    }
+    probes_.last = Vec3(toWorld * engine::Vec4(*local[4], 1.0f));
+    for (int i = 0; i < 5; ++i) probes_.local[i] = *local[i];
     probes_.matrixVersion = version;
-    return probes_.world;
+    return probes_;
 }
 
 float Surface::GetClosestDistance() {
@@ -294,18 +286,18 @@ float Surface::GetClosestDistance() {
     if (!p) return best;
     Vec3 targetPos;
     if (!p->SweepTargetPosition(targetPos)) return best;
-    const Vec3* world = WorldProbes(*p);
+    const ProbeCache& w = WorldProbes(*p);
+    float d[5];
+    ProbeDistances4(w.x, w.y, w.z, targetPos, d);
+    d[4] = ProbeDistance(w.last, targetPos);
     // The first minimum in probe order; a NaN distance never wins.
-    const float d0 = glm::length(world[0] - targetPos), d1 = glm::length(world[1] - targetPos),
-                d2 = glm::length(world[2] - targetPos), d3 = glm::length(world[3] - targetPos),
-                d4 = glm::length(world[4] - targetPos);
     int closest = -1;
-    if (d0 < best) best = d0, closest = 0;
-    if (d1 < best) best = d1, closest = 1;
-    if (d2 < best) best = d2, closest = 2;
-    if (d3 < best) best = d3, closest = 3;
-    if (d4 < best) best = d4, closest = 4;
-    if (closest >= 0) closestCorner = world[closest];
+    for (int i = 0; i < 5; ++i)
+        if (d[i] < best) {
+            best = d[i];
+            closest = i;
+        }
+    if (closest >= 0) closestCorner = closest < 4 ? Vec3(w.x[closest], w.y[closest], w.z[closest]) : w.last;
     return best;
 }
 
@@ -343,15 +335,27 @@ void Surface::UpdateLOD() {
 
 void Surface::CullLeaves(Surface* const* leaves, int count, const Vec3& view, const Vec3& planetPosition,
                          float maxAngle) {
-    // Independent computations first, so that their long dependency chains (square roots,
-    // divisions, the arc cosine) overlap.
+    // All angles first, four leaves at a time, so that their long dependency chains (square
+    // roots, divisions, the arc cosine) overlap; then the renderers, in order.
     constexpr int kChunk = 16;
     for (int start = 0; start < count; start += kChunk) {
         const int n = std::min(kChunk, count - start);
+        Surface* const* chunk = leaves + start;
         float angles[kChunk];
-        for (int i = 0; i < n; ++i) angles[i] = CullingAngle(view, planetPosition, leaves[start + i]->closestCorner);
-        for (int i = 0; i < n; ++i) {
-            Surface& s = *leaves[start + i];
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            float x[4], y[4], z[4];
+            for (int k = 0; k < 4; ++k) {
+                const Vec3& c = chunk[i + k]->closestCorner;
+                x[k] = c.x;
+                y[k] = c.y;
+                z[k] = c.z;
+            }
+            CullingAngles4(view, planetPosition, x, y, z, angles + i);
+        }
+        for (; i < n; ++i) angles[i] = CullingAngle(view, planetPosition, chunk[i]->closestCorner);
+        for (i = 0; i < n; ++i) {
+            Surface& s = *chunk[i];
             s.angle = angles[i];
             const bool visible = s.angle <= maxAngle;
             if (auto* r = s.renderer(); r && r->enabled() != visible) r->SetEnabled(visible);

@@ -107,12 +107,13 @@ private:
     float GetClosestDistance();
     // The patch's local-to-world matrix.
     engine::Mat4 LocalToWorld() const;
-    // True when every transform from the patch up to its planet (exclusive) is the identity, so
-    // the planet's matrix is the patch's own.
+    // True when every transform from the patch up to its planet (exclusive) is exactly the
+    // identity (0, not -0), so the planet's matrix is the patch's own.
     bool IdentityBelow(const Planet& p) const;
-    // The five probes in world space, in probe order: kept from an earlier sweep while the
-    // probes, the sweep's planet matrix and the identity chain are unchanged, else computed.
-    const engine::Vec3* WorldProbes(const Planet& p);
+    struct ProbeCache;
+    // The five probes in world space: kept from an earlier sweep while the probes, the sweep's
+    // planet matrix and the identity chain are unchanged, else computed.
+    const ProbeCache& WorldProbes(const Planet& p);
     void CalculateGeometry(std::int32_t detail, SurfaceGeometry& out) const;
     void SubsurfaceGenerationComplete(Surface& s);
     // `bounds` is engine::Mesh::CalculateBounds(geometry.vertices), computed with the arrays.
@@ -130,11 +131,14 @@ private:
     engine::Handle<engine::Renderer> renderer_;
     // What WorldProbes computed last: valid for sweeps of matrix version `matrixVersion`
     // (Planet::SweepMatrixVersion; 0: keep nothing) while the probes, in order, have the bits
-    // in `local`.
+    // of `local`.
     struct ProbeCache {
         std::uint64_t matrixVersion = 0;
-        std::uint32_t local[15] = {};
-        engine::Vec3 world[5];
+        engine::Vec3 local[5];
+        // World probes in probe order: the first four by coordinate, the fifth apart.
+        alignas(16) float x[4] = {};
+        float y[4] = {}, z[4] = {};
+        engine::Vec3 last{0.0f};
     };
     ProbeCache probes_;
 };
