@@ -112,65 +112,56 @@ TG_AVX2_INLINE __m256d Lerp4(__m256d t, __m256d a, __m256d b) {
     return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(b, a), t), a);
 }
 
-// Gradient of 4 hashes: the low 4 bits of each 64-bit lane are h (higher bits are ignored).
-TG_AVX2_INLINE __m256d Gradient4(__m256i h, __m256d x, __m256d y, __m256d z) {
-    const __m256d sign = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull)));
-    // g1 = y when bit 3 is set (h >= 8), else x (blendv reads the sign bit only).
-    const __m256d g1 = _mm256_blendv_pd(x, y, _mm256_castsi256_pd(_mm256_slli_epi64(h, 60)));
-    // g2 = y when h < 4; x when h is 12 or 14; else z.
-    const __m256i lt4 = _mm256_cmpeq_epi64(_mm256_and_si256(h, _mm256_set1_epi64x(12)), _mm256_setzero_si256());
-    const __m256i is12or14 = _mm256_cmpeq_epi64(_mm256_and_si256(h, _mm256_set1_epi64x(13)), _mm256_set1_epi64x(12));
-    __m256d g2 = _mm256_blendv_pd(z, x, _mm256_castsi256_pd(is12or14));
-    g2 = _mm256_blendv_pd(g2, y, _mm256_castsi256_pd(lt4));
-    // Bit 0 negates g1, bit 1 negates g2 (sign-bit flips).
-    const __m256d s1 = _mm256_castsi256_pd(_mm256_slli_epi64(h, 63));
-    const __m256d s2 = _mm256_and_pd(_mm256_castsi256_pd(_mm256_slli_epi64(h, 62)), sign);
-    return _mm256_add_pd(_mm256_xor_pd(g1, s1), _mm256_xor_pd(g2, s2));
+// The gradient of hash h is g1 + g2 with g1 = (+-)x or (+-)y and g2 = (+-)y, (+-)z or (+-)x. Addition
+// commutes exactly, so it is also first + second with first = (+-)x or (+-)y and second = (+-)y or
+// (+-)z (for h = 12 and 14 the two terms swap, with their signs): two candidates per term, one
+// blend each.
+constexpr void GradientTerms(std::int32_t h, bool& firstIsY, bool& negateFirst, bool& secondIsZ, bool& negateSecond) {
+    const bool b0 = (h & 1) != 0, b1 = (h & 2) != 0;
+    if (h == 12 || h == 14) {  // y + x: x first, carrying bit 1's sign
+        firstIsY = false, negateFirst = b1, secondIsZ = false, negateSecond = b0;
+    } else {
+        firstIsY = h >= 8, negateFirst = b0, secondIsZ = h >= 4, negateSecond = b1;
+    }
 }
 
-// For each table index i: the gradient selection of the hashes permutation[i] (the "even" corner,
-// high bits) and permutation[i + 1] (the "odd" corner, low bits) as single bits, so that every
-// mask of GradientEven and GradientOdd is one or two operations away. Constant data.
+// For each table index i: the terms of the hashes permutation[i] (the "even" corner) and
+// permutation[i + 1] (the "odd" corner) as single bits, so that every mask is one operation or two
+// away. Even corner: bit 63 negate first, 62 first = y, 61 second = z, 60 negate second; odd corner:
+// the same 4 bits lower (59..56). Constant data.
 struct GradientPairs {
     std::uint64_t v[512];
 };
-constexpr std::uint64_t SelectionBits(std::int32_t h) {
-    // bit 0: negate g1, bit 1: negate g2, bit 2: g1 = y, bit 3: g2 = y, bit 4: g2 = x.
-    return std::uint64_t(h & 1) | std::uint64_t((h >> 1) & 1) << 1 | std::uint64_t(h >= 8) << 2 |
-           std::uint64_t(h < 4) << 3 | std::uint64_t(h == 12 || h == 14) << 4;
+constexpr std::uint64_t TermBits(std::int32_t h) {
+    bool firstIsY = false, negateFirst = false, secondIsZ = false, negateSecond = false;
+    GradientTerms(h, firstIsY, negateFirst, secondIsZ, negateSecond);
+    return std::uint64_t{negateFirst} << 3 | std::uint64_t{firstIsY} << 2 | std::uint64_t{secondIsZ} << 1 |
+           std::uint64_t{negateSecond};
 }
 constexpr GradientPairs MakeGradientPairs() {
     GradientPairs g{};
     const auto& p = noise::detail::kPerlinPermutation.v;
-    for (int i = 0; i < 512; ++i) {
-        const std::uint64_t even = SelectionBits(p[i] & 15), odd = SelectionBits(p[(i + 1) & 511] & 15);
-        // Even corner: bit 63 negate g1, 62 negate g2, 61 g1 = y, 60 g2 = y, 59 g2 = x.
-        std::uint64_t e = 0;
-        for (int b = 0; b < 5; ++b) e |= ((even >> b) & 1) << (63 - b);
-        g.v[i] = e | odd;
-    }
+    for (int i = 0; i < 512; ++i)
+        g.v[i] = TermBits(p[i] & 15) << 60 | TermBits(p[(i + 1) & 511] & 15) << 56;
     return g;
 }
 alignas(64) constexpr GradientPairs kGradientPairs = MakeGradientPairs();
 
-TG_AVX2_INLINE __m256d GradientMasked(__m256i s1, __m256i s2, __m256i m1, __m256i my, __m256i mx, __m256d x,
-                                      __m256d y, __m256d z) {
-    const __m256d g1 = _mm256_blendv_pd(x, y, _mm256_castsi256_pd(m1));
-    __m256d g2 = _mm256_blendv_pd(z, x, _mm256_castsi256_pd(mx));
-    g2 = _mm256_blendv_pd(g2, y, _mm256_castsi256_pd(my));
-    return _mm256_add_pd(_mm256_xor_pd(g1, _mm256_castsi256_pd(s1)), _mm256_xor_pd(g2, _mm256_castsi256_pd(s2)));
-}
-// The gradient of the even (high-bit) corner of a selection pair lane.
-TG_AVX2_INLINE __m256d GradientEven(__m256i d, __m256d x, __m256d y, __m256d z) {
+// The gradient from the 4 flag bits at the top of each lane of e (blendv reads bit 63 only; the
+// signs are cleaned to bit 63 before the exclusive or). Shifts by one are additions.
+TG_AVX2_INLINE __m256d GradientTop(__m256i e, __m256d x, __m256d y, __m256d z) {
     const __m256i sign = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
-    return GradientMasked(_mm256_and_si256(d, sign), _mm256_and_si256(_mm256_slli_epi64(d, 1), sign),
-                          _mm256_slli_epi64(d, 2), _mm256_slli_epi64(d, 3), _mm256_slli_epi64(d, 4), x, y, z);
+    const __m256i e1 = _mm256_add_epi64(e, e), e2 = _mm256_add_epi64(e1, e1), e3 = _mm256_add_epi64(e2, e2);
+    const __m256d first = _mm256_blendv_pd(x, y, _mm256_castsi256_pd(e1));
+    const __m256d second = _mm256_blendv_pd(y, z, _mm256_castsi256_pd(e2));
+    return _mm256_add_pd(_mm256_xor_pd(first, _mm256_castsi256_pd(_mm256_and_si256(e, sign))),
+                         _mm256_xor_pd(second, _mm256_castsi256_pd(_mm256_and_si256(e3, sign))));
 }
-// The gradient of the odd (low-bit) corner of a selection pair lane.
+// The gradient of the even corner of a pair lane.
+TG_AVX2_INLINE __m256d GradientEven(__m256i d, __m256d x, __m256d y, __m256d z) { return GradientTop(d, x, y, z); }
+// The gradient of the odd corner of a pair lane.
 TG_AVX2_INLINE __m256d GradientOdd(__m256i d, __m256d x, __m256d y, __m256d z) {
-    const __m256i sign = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
-    return GradientMasked(_mm256_slli_epi64(d, 63), _mm256_and_si256(_mm256_slli_epi64(d, 62), sign),
-                          _mm256_slli_epi64(d, 61), _mm256_slli_epi64(d, 60), _mm256_slli_epi64(d, 59), x, y, z);
+    return GradientTop(_mm256_slli_epi64(d, 4), x, y, z);
 }
 
 // 4 points' cell: the gradient selections of the 8 corners as kGradientPairs lanes (the even part
@@ -249,8 +240,8 @@ TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z
 
 }  // namespace
 
-// One point, the 8 corners in two 4-lane vectors: the z = 0 corners (000, 010, 100, 110) and the
-// z = 1 corners (001, 011, 101, 111), whose gradient selections are the even and odd parts of the
+// One point, the 8 cell corners in two 4-lane vectors: the z = 0 corners (000, 100, 010, 110) and the
+// z = 1 corners (001, 101, 011, 111), whose gradient selections are the even and odd parts of the
 // same 4 kGradientPairs lanes. The same double operations per corner and lerp as the scalar path.
 TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
     // Cell indices in scalar registers (the same truncation and correction as FastFloor), for the
@@ -266,13 +257,14 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
     const std::uint32_t B = static_cast<std::uint32_t>(px >> 32) + Yi;
     __builtin_memcpy(&pa, p + A, 8);
     __builtin_memcpy(&pb, p + B, 8);
-    const std::uint64_t* sel = kGradientPairs.v;
-    // AA, AB, BA, BB: corners 000/001, 010/011, 100/101, 110/111.
-    const __m128i dA = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(sel[static_cast<std::uint32_t>(pa) + Zi])),
-                                        static_cast<long long>(sel[static_cast<std::uint32_t>(pa >> 32) + Zi]), 1);
-    const __m128i dB = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(sel[static_cast<std::uint32_t>(pb) + Zi])),
-                                        static_cast<long long>(sel[static_cast<std::uint32_t>(pb >> 32) + Zi]), 1);
-    const __m256i d = _mm256_inserti128_si256(_mm256_castsi128_si256(dA), dB, 1);
+    // Lanes AA, BA, AB, BB: corners 000/001, 100/101, 010/011, 110/111. Broadcast loads and blends
+    // (shorter than inserting lane by lane).
+    const double* sel = reinterpret_cast<const double*>(kGradientPairs.v + Zi);
+    const __m256i sAA = _mm256_castpd_si256(_mm256_broadcast_sd(sel + static_cast<std::uint32_t>(pa)));
+    const __m256i sBA = _mm256_castpd_si256(_mm256_broadcast_sd(sel + static_cast<std::uint32_t>(pb)));
+    const __m256i sAB = _mm256_castpd_si256(_mm256_broadcast_sd(sel + static_cast<std::uint32_t>(pa >> 32)));
+    const __m256i sBB = _mm256_castpd_si256(_mm256_broadcast_sd(sel + static_cast<std::uint32_t>(pb >> 32)));
+    const __m256i d = _mm256_blend_epi32(_mm256_blend_epi32(sAA, sBA, 0x0C), _mm256_blend_epi32(sAB, sBB, 0xC0), 0xF0);
 
     // fx, fy, fz, 1. When no cell index is INT32_MIN or INT32_MAX (so |v| < 2^31, no NaN, no
     // wrap-around), the truncation as a double, minus 1 unless v > 0, is the index exactly.
@@ -288,20 +280,18 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
     const __m256d by = _mm256_permute4x64_pd(f, 0x55);
     const __m256d bz = _mm256_permute4x64_pd(f, 0xAA);
     const __m256d fade = Fade4(f);  // u, v, w, 1
-    // Lanes (000, 010, 100, 110): x = (fx, fx, fx - 1, fx - 1), y = (fy, fy - 1, fy, fy - 1).
-    const __m256d xs = _mm256_sub_pd(bx, _mm256_setr_pd(0.0, 0.0, 1.0, 1.0));
-    const __m256d ys = _mm256_sub_pd(by, _mm256_setr_pd(0.0, 1.0, 0.0, 1.0));
+    // Lanes (000, 100, 010, 110): x = (fx, fx - 1, fx, fx - 1), y = (fy, fy, fy - 1, fy - 1).
+    const __m256d xs = _mm256_sub_pd(bx, _mm256_setr_pd(0.0, 1.0, 0.0, 1.0));
+    const __m256d ys = _mm256_sub_pd(by, _mm256_setr_pd(0.0, 0.0, 1.0, 1.0));
     const __m256d g0 = GradientEven(d, xs, ys, bz);
     const __m256d g1 = GradientOdd(d, xs, ys, _mm256_sub_pd(bz, _mm256_set1_pd(1.0)));
-    // Along x: the low halves (000, 010), (001, 011) to the high halves (100, 110), (101, 111),
-    // giving (y0z0, y1z0) and (y0z1, y1z1).
-    const __m128d u = _mm_permute_pd(_mm256_castpd256_pd128(fade), 0x0);
-    const __m128d a0 = _mm256_castpd256_pd128(g0), b0 = _mm256_extractf128_pd(g0, 1);
-    const __m128d a1 = _mm256_castpd256_pd128(g1), b1 = _mm256_extractf128_pd(g1, 1);
-    const __m128d l0 = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(b0, a0), u), a0);
-    const __m128d l1 = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(b1, a1), u), a1);
-    // Along y: (y0z0, y0z1) to (y1z0, y1z1), then along z.
-    const __m128d ya = _mm_unpacklo_pd(l0, l1), yb = _mm_unpackhi_pd(l0, l1);
+    // Along x, all four pairs at once: (000, 001, 010, 011) to (100, 101, 110, 111), giving
+    // (y0z0, y0z1, y1z0, y1z1); then along y, the low half to the high half; then along z.
+    const __m256d a = _mm256_unpacklo_pd(g0, g1);
+    const __m256d b = _mm256_unpackhi_pd(g0, g1);
+    const __m256d u = _mm256_permute4x64_pd(fade, 0x00);
+    const __m256d lx = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(b, a), u), a);
+    const __m128d ya = _mm256_castpd256_pd128(lx), yb = _mm256_extractf128_pd(lx, 1);
     const __m128d v = _mm_permute_pd(_mm256_castpd256_pd128(fade), 0x3);
     const __m128d ly = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(yb, ya), v), ya);  // z0, z1
     const double z0 = _mm_cvtsd_f64(ly);
