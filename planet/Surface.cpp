@@ -259,37 +259,33 @@ bool Surface::IdentityBelow(const Planet& p) const {
     return true;
 }
 
-const Surface::ProbeCache& Surface::WorldProbes(const Planet& p) {
+void Surface::ComputeWorldProbes(std::uint64_t version) {
     const Vec3* local[5] = {&topLeftCorner, &topRightCorner, &middlePoint, &bottomLeftCorner, &bottomRightCorner};
-    // Outside a sweep, or with a chain of its own, nothing is kept.
-    const std::uint64_t version = IdentityBelow(p) ? p.SweepMatrixVersion() : 0;
-    if (version != 0 && version == probes_.matrixVersion && SameBits(*local[0], probes_.local[0]) &&
-        SameBits(*local[1], probes_.local[1]) && SameBits(*local[2], probes_.local[2]) &&
-        SameBits(*local[3], probes_.local[3]) && SameBits(*local[4], probes_.local[4]))
-        return probes_;
     const engine::Mat4 toWorld = LocalToWorld();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const Vec3 w(toWorld * engine::Vec4(*local[i], 1.0f));
         probes_.x[i] = w.x;
         probes_.y[i] = w.y;
         probes_.z[i] = w.z;
+        probes_.local[i] = *local[i];
     }
-    probes_.last = Vec3(toWorld * engine::Vec4(*local[4], 1.0f));
-    for (int i = 0; i < 5; ++i) probes_.local[i] = *local[i];
     probes_.matrixVersion = version;
-    return probes_;
 }
 
-float Surface::GetClosestDistance() {
-    Planet* p = planet.get();
+float Surface::GetClosestDistance(const Planet& p) {
     float best = std::numeric_limits<float>::infinity();
-    if (!p) return best;
     Vec3 targetPos;
-    if (!p->SweepTargetPosition(targetPos)) return best;
-    const ProbeCache& w = WorldProbes(*p);
+    if (!p.SweepTargetPosition(targetPos)) return best;
+    // Outside a sweep, or with a chain of its own, nothing is kept.
+    const std::uint64_t version = IdentityBelow(p) ? p.SweepMatrixVersion() : 0;
+    const ProbeCache& w = probes_;
+    if (version == 0 || version != w.matrixVersion || !SameBits(topLeftCorner, w.local[0]) ||
+        !SameBits(topRightCorner, w.local[1]) || !SameBits(middlePoint, w.local[2]) ||
+        !SameBits(bottomLeftCorner, w.local[3]) || !SameBits(bottomRightCorner, w.local[4]))
+        ComputeWorldProbes(version);
     float d[5];
     ProbeDistances4(w.x, w.y, w.z, targetPos, d);
-    d[4] = ProbeDistance(w.last, targetPos);
+    d[4] = ProbeDistance(Vec3(w.x[4], w.y[4], w.z[4]), targetPos);
     // The first minimum in probe order; a NaN distance never wins.
     int closest = -1;
     for (int i = 0; i < 5; ++i)
@@ -297,7 +293,7 @@ float Surface::GetClosestDistance() {
             best = d[i];
             closest = i;
         }
-    if (closest >= 0) closestCorner = closest < 4 ? Vec3(w.x[closest], w.y[closest], w.z[closest]) : w.last;
+    if (closest >= 0) closestCorner = Vec3(w.x[closest], w.y[closest], w.z[closest]);
     return best;
 }
 
@@ -305,7 +301,7 @@ void Surface::UpdateLOD() {
     Planet* p = planet.get();
     if (!p) return;
     if (lodLevel >= p->maxLodLevel()) return;
-    distance = GetClosestDistance();
+    distance = GetClosestDistance(*p);
     if (queuedForSubdivision) return;
     const float D = LevelEntry(p->lodDistances, lodLevel, 0.0f);
     if (hasSubsurfaces) {
@@ -314,9 +310,9 @@ void Surface::UpdateLOD() {
             UnloadSubsurfaces();
             if (auto* r = renderer()) r->SetEnabled(true);
         } else {
-            const std::vector<engine::Handle<Surface>> children = subSurfaces;
-            for (const auto& c : children)
-                if (Surface* s = c.get()) s->UpdateLOD();
+            // Walked in place: a child's update changes its own children only.
+            for (std::size_t i = 0; i < subSurfaces.size(); ++i)
+                if (Surface* s = subSurfaces[i].get()) s->UpdateLOD();
         }
         return;
     }
@@ -358,7 +354,9 @@ void Surface::CullLeaves(Surface* const* leaves, int count, const Vec3& view, co
             Surface& s = *chunk[i];
             s.angle = angles[i];
             const bool visible = s.angle <= maxAngle;
-            if (auto* r = s.renderer(); r && r->enabled() != visible) r->SetEnabled(visible);
+            engine::Renderer* r = s.renderer_.get();
+            if (!r) r = s.renderer();
+            if (r && r->enabled() != visible) r->SetEnabled(visible);
         }
     }
 }

@@ -104,16 +104,17 @@ public:
 private:
     struct Build;
 
-    float GetClosestDistance();
+    // Distance from the sweep's target to the nearest probe (closestCorner); infinity without a
+    // target.
+    float GetClosestDistance(const Planet& p);
     // The patch's local-to-world matrix.
     engine::Mat4 LocalToWorld() const;
     // True when every transform from the patch up to its planet (exclusive) is exactly the
     // identity (0, not -0), so the planet's matrix is the patch's own.
     bool IdentityBelow(const Planet& p) const;
-    struct ProbeCache;
-    // The five probes in world space: kept from an earlier sweep while the probes, the sweep's
-    // planet matrix and the identity chain are unchanged, else computed.
-    const ProbeCache& WorldProbes(const Planet& p);
+    // The five probes in world space (probes_), for matrix version `version`. A sweep keeps
+    // them while the probes, its planet matrix and the identity chain are unchanged.
+    void ComputeWorldProbes(std::uint64_t version);
     void CalculateGeometry(std::int32_t detail, SurfaceGeometry& out) const;
     void SubsurfaceGenerationComplete(Surface& s);
     // `bounds` is engine::Mesh::CalculateBounds(geometry.vertices), computed with the arrays.
@@ -129,16 +130,14 @@ private:
     // not atomic, so jobs cannot hold one).
     std::shared_ptr<bool> life_;
     engine::Handle<engine::Renderer> renderer_;
-    // What WorldProbes computed last: valid for sweeps of matrix version `matrixVersion`
+    // What ComputeWorldProbes computed last: valid for sweeps of matrix version `matrixVersion`
     // (Planet::SweepMatrixVersion; 0: keep nothing) while the probes, in order, have the bits
     // of `local`.
     struct ProbeCache {
         std::uint64_t matrixVersion = 0;
         engine::Vec3 local[5];
-        // World probes in probe order: the first four by coordinate, the fifth apart.
-        alignas(16) float x[4] = {};
-        float y[4] = {}, z[4] = {};
-        engine::Vec3 last{0.0f};
+        // World probes in probe order, by coordinate.
+        float x[5] = {}, y[5] = {}, z[5] = {};
     };
     ProbeCache probes_;
 };
