@@ -126,42 +126,53 @@ constexpr void GradientTerms(std::int32_t h, bool& firstIsY, bool& negateFirst, 
 }
 
 // For each table index i: the terms of the hashes permutation[i] (the "even" corner) and
-// permutation[i + 1] (the "odd" corner) as single bits, so that every mask is one operation or two
-// away. Even corner: bit 63 negate first, 62 first = y, 61 second = z, 60 negate second; odd corner:
-// the same 4 bits lower (59..56). Constant data.
+// permutation[i + 1] (the "odd" corner) as single bits, placed so that every mask is one operation
+// away (blendv reads bit 63 only; the exclusive-or signs must be bit 63 alone). Even corner: bit 63
+// negate first, 62 first = y, 61 second = z, 55 (alone in its byte) negate second. Odd corner: bit 0
+// negate first, 2 first = y, 3 second = z, 47 (alone in its byte) negate second. Constant data.
 struct GradientPairs {
     std::uint64_t v[512];
 };
-constexpr std::uint64_t TermBits(std::int32_t h) {
+constexpr std::uint64_t TermBits(std::int32_t h, int negateFirstBit, int firstIsYBit, int secondIsZBit,
+                                 int negateSecondBit) {
     bool firstIsY = false, negateFirst = false, secondIsZ = false, negateSecond = false;
     GradientTerms(h, firstIsY, negateFirst, secondIsZ, negateSecond);
-    return std::uint64_t{negateFirst} << 3 | std::uint64_t{firstIsY} << 2 | std::uint64_t{secondIsZ} << 1 |
-           std::uint64_t{negateSecond};
+    return std::uint64_t{negateFirst} << negateFirstBit | std::uint64_t{firstIsY} << firstIsYBit |
+           std::uint64_t{secondIsZ} << secondIsZBit | std::uint64_t{negateSecond} << negateSecondBit;
 }
 constexpr GradientPairs MakeGradientPairs() {
     GradientPairs g{};
     const auto& p = noise::detail::kPerlinPermutation.v;
     for (int i = 0; i < 512; ++i)
-        g.v[i] = TermBits(p[i] & 15) << 60 | TermBits(p[(i + 1) & 511] & 15) << 56;
+        g.v[i] = TermBits(p[i] & 15, 63, 62, 61, 55) | TermBits(p[(i + 1) & 511] & 15, 0, 2, 3, 47);
     return g;
 }
 alignas(64) constexpr GradientPairs kGradientPairs = MakeGradientPairs();
 
-// The gradient from the 4 flag bits at the top of each lane of e (blendv reads bit 63 only; the
-// signs are cleaned to bit 63 before the exclusive or). Shifts by one are additions.
-TG_AVX2_INLINE __m256d GradientTop(__m256i e, __m256d x, __m256d y, __m256d z) {
-    const __m256i sign = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
-    const __m256i e1 = _mm256_add_epi64(e, e), e2 = _mm256_add_epi64(e1, e1), e3 = _mm256_add_epi64(e2, e2);
-    const __m256d first = _mm256_blendv_pd(x, y, _mm256_castsi256_pd(e1));
-    const __m256d second = _mm256_blendv_pd(y, z, _mm256_castsi256_pd(e2));
-    return _mm256_add_pd(_mm256_xor_pd(first, _mm256_castsi256_pd(_mm256_and_si256(e, sign))),
-                         _mm256_xor_pd(second, _mm256_castsi256_pd(_mm256_and_si256(e3, sign))));
+TG_AVX2_INLINE __m256d GradientMasked(__m256i negateFirst, __m256i firstIsY, __m256i secondIsZ, __m256i negateSecond,
+                                      __m256d x, __m256d y, __m256d z) {
+    const __m256d first = _mm256_blendv_pd(x, y, _mm256_castsi256_pd(firstIsY));
+    const __m256d second = _mm256_blendv_pd(y, z, _mm256_castsi256_pd(secondIsZ));
+    return _mm256_add_pd(_mm256_xor_pd(first, _mm256_castsi256_pd(negateFirst)),
+                         _mm256_xor_pd(second, _mm256_castsi256_pd(negateSecond)));
 }
-// The gradient of the even corner of a pair lane.
-TG_AVX2_INLINE __m256d GradientEven(__m256i d, __m256d x, __m256d y, __m256d z) { return GradientTop(d, x, y, z); }
+// Byte `from` of each 64-bit lane moved to the top byte, the other bytes zero.
+TG_AVX2_INLINE __m256i TopByteFrom(__m256i d, char from) {
+    const char z = static_cast<char>(0x80);
+    const char f0 = from, f1 = static_cast<char>(from + 8);
+    return _mm256_shuffle_epi8(d, _mm256_setr_epi8(z, z, z, z, z, z, z, f0, z, z, z, z, z, z, z, f1,
+                                                   z, z, z, z, z, z, z, f0, z, z, z, z, z, z, z, f1));
+}
+// The gradient of the even corner of a pair lane (shifts by one as additions).
+TG_AVX2_INLINE __m256d GradientEven(__m256i d, __m256d x, __m256d y, __m256d z) {
+    const __m256i sign = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
+    const __m256i d1 = _mm256_add_epi64(d, d), d2 = _mm256_add_epi64(d1, d1);
+    return GradientMasked(_mm256_and_si256(d, sign), d1, d2, TopByteFrom(d, 6), x, y, z);
+}
 // The gradient of the odd corner of a pair lane.
 TG_AVX2_INLINE __m256d GradientOdd(__m256i d, __m256d x, __m256d y, __m256d z) {
-    return GradientTop(_mm256_slli_epi64(d, 4), x, y, z);
+    return GradientMasked(_mm256_slli_epi64(d, 63), _mm256_slli_epi64(d, 61), _mm256_slli_epi64(d, 60),
+                          TopByteFrom(d, 5), x, y, z);
 }
 
 // 4 points' cell: the gradient selections of the 8 corners as kGradientPairs lanes (the even part
@@ -194,7 +205,7 @@ constexpr std::size_t kBlock = 64;
 // The lookups of 4 points with scalar 64-bit loads of adjacent table entries (faster here than
 // the gather instructions), and the cell offsets.
 TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
-    alignas(16) std::int32_t ix[4], iy[4], iz[4];
+    alignas(16) std::uint32_t ix[4], iy[4], iz[4];
     const __m128i mask = _mm_set1_epi32(255);
     const __m128i X0 = FastFloor4(x), Y0 = FastFloor4(y), Z0 = FastFloor4(z);
     _mm_store_si128(reinterpret_cast<__m128i*>(ix), _mm_and_si128(X0, mask));
@@ -203,18 +214,18 @@ TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
     const std::int32_t* p = PerlinNoise::permutation;
     long long a0[4], a1[4], b0[4], b1[4];
     for (int k = 0; k < 4; ++k) {
+        // Unsigned 64-bit index arithmetic: no sign or zero extensions between the loads.
         std::uint64_t px, pa, pb;
         __builtin_memcpy(&px, p + ix[k], 8);
-        const std::uint32_t A = static_cast<std::uint32_t>(px) + static_cast<std::uint32_t>(iy[k]);
-        const std::uint32_t B = static_cast<std::uint32_t>(px >> 32) + static_cast<std::uint32_t>(iy[k]);
+        const std::uint64_t A = (px & 0xffffffffu) + iy[k];
+        const std::uint64_t B = (px >> 32) + iy[k];
         __builtin_memcpy(&pa, p + A, 8);
         __builtin_memcpy(&pb, p + B, 8);
-        const std::uint32_t zi = static_cast<std::uint32_t>(iz[k]);
-        const std::uint64_t* sel = kGradientPairs.v;
-        a0[k] = static_cast<long long>(sel[static_cast<std::uint32_t>(pa) + zi]);
-        a1[k] = static_cast<long long>(sel[static_cast<std::uint32_t>(pa >> 32) + zi]);
-        b0[k] = static_cast<long long>(sel[static_cast<std::uint32_t>(pb) + zi]);
-        b1[k] = static_cast<long long>(sel[static_cast<std::uint32_t>(pb >> 32) + zi]);
+        const std::uint64_t* sel = kGradientPairs.v + iz[k];
+        a0[k] = static_cast<long long>(sel[pa & 0xffffffffu]);
+        a1[k] = static_cast<long long>(sel[pa >> 32]);
+        b0[k] = static_cast<long long>(sel[pb & 0xffffffffu]);
+        b1[k] = static_cast<long long>(sel[pb >> 32]);
     }
     return Cell4{_mm256_setr_epi64x(a0[0], a0[1], a0[2], a0[3]), _mm256_setr_epi64x(b0[0], b0[1], b0[2], b0[3]),
                  _mm256_setr_epi64x(a1[0], a1[1], a1[2], a1[3]), _mm256_setr_epi64x(b1[0], b1[1], b1[2], b1[3]),
