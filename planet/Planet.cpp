@@ -214,8 +214,12 @@ void Planet::UpdateLevelOfDetail() {
         }
         sweep_.view = engine::SafeNormalize(sweep_.planet - sweep_.target);
         sweep_.active = true;
-        for (std::size_t i = 0; i < surfaces.size(); ++i)
+        constexpr std::size_t kAhead = 4;  // roots whose memory is requested before their turn
+        for (std::size_t i = 0; i < surfaces.size(); ++i) {
+            if (i + kAhead < surfaces.size())
+                if (const Surface* next = surfaces[i + kAhead].get()) next->PrefetchForSweep();
             if (Surface* s = surfaces[i].get()) s->UpdateLOD();
+        }
         FlushCulling();
         sweep_.active = false;
     }

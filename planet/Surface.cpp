@@ -259,6 +259,32 @@ bool Surface::IdentityBelow(const Planet& p) const {
     return true;
 }
 
+namespace {
+// Requests the cache lines of [p, p + bytes).
+void Prefetch(const void* p, std::size_t bytes = 1) {
+#if defined(__GNUC__)
+    const auto* first = static_cast<const char*>(p);
+    for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(first + k);
+    if (bytes > 1) __builtin_prefetch(first + bytes - 1);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+}  // namespace
+
+void Surface::PrefetchForSweep() const {
+    // The fields UpdateLOD reads and writes, then the transform chain it checks.
+    Prefetch(this);
+    Prefetch(&planet);
+    Prefetch(&lodLevel);
+    Prefetch(&distance, sizeof distance + sizeof angle + sizeof closestCorner);
+    Prefetch(&topLeftCorner, 5 * sizeof(Vec3));
+    Prefetch(&hasSubsurfaces);
+    Prefetch(&probes_, sizeof probes_);
+    Prefetch(&object(), sizeof(engine::SceneObject));
+}
+
 void Surface::ComputeWorldProbes(std::uint64_t version) {
     const Vec3* local[5] = {&topLeftCorner, &topRightCorner, &middlePoint, &bottomLeftCorner, &bottomRightCorner};
     const engine::Mat4 toWorld = LocalToWorld();
@@ -311,11 +337,14 @@ void Surface::UpdateLOD() {
             if (auto* r = renderer()) r->SetEnabled(true);
         } else {
             // Walked in place: a child's update changes its own children only.
+            for (const auto& c : subSurfaces)
+                if (const Surface* s = c.get()) s->PrefetchForSweep();
             for (std::size_t i = 0; i < subSurfaces.size(); ++i)
                 if (Surface* s = subSurfaces[i].get()) s->UpdateLOD();
         }
         return;
     }
+    if (p->useAngleCulling) Prefetch(renderer_.get());  // culled a few leaves later
     if (p->useAngleCulling && !p->DeferCulling(*this)) {
         Vec3 view, planetPos;
         if (p->SweepViewDirection(view) && p->SweepPlanetPosition(planetPos)) {

@@ -96,6 +96,8 @@ public:
 
     // The patch's renderer (nullptr before Initialize).
     engine::Renderer* renderer() const;
+    // Asks the memory system for what a sweep reads of this patch, ahead of its UpdateLOD.
+    void PrefetchForSweep() const;
     // The fields the geometry job reads.
     SurfaceFrame Frame() const;
     // Children that applied their meshes since the current split began.
