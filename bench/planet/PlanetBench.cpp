@@ -10,6 +10,8 @@
 //                                                same points in 96 pool jobs
 //   BM_ApplyBurstOf8                             main-thread pass applying 8 finished meshes
 //   BM_LodSweep10k                               per-frame manager over 10,086 patches
+//   ...MovingTarget / ...MovingPlanet            the same with the viewer / the planet moved
+//                                                before each sweep
 //   BM_MemoryPerPatch                            heap bytes per finished d = 64 patch
 //   ...WarmHeap                                  the same with the allocator keeping freed memory
 
@@ -18,6 +20,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -250,31 +253,70 @@ void BM_ApplyBurstOf8(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyBurstOf8)->Unit(benchmark::kMicrosecond);
 
+// 41 x 41 x 6 = 10,086 root patches with their meshes applied, a viewer at (0, 40, 0), nothing
+// near enough to split, a sweep on every UpdateLevelOfDetail.
+struct SweepPlanet {
+    engine::Engine engine{Options()};
+    Planet* planet = nullptr;
+    engine::SceneObject* viewer = nullptr;
+    SweepPlanet() {
+        engine::Log::SetMuted(true);
+        auto& obj = engine.scene().CreateObject("Planet");
+        planet = &obj.AddComponent<Planet>();
+        auto terrain = std::make_shared<noise::TerrainModule>();
+        terrain->module = Terrain4();
+        planet->SetTerrain(terrain);
+        planet->subdivisions = 41;  // 41 x 41 x 6 = 10,086 patches
+        planet->meshResolution = 2;
+        planet->SetUseLod(true);
+        planet->lodDistances = {1.0f};  // nothing near enough to split
+        planet->lodUpdateInterval = -1.0f;  // sweep on every call
+        viewer = &engine.scene().CreateObject("Viewer");
+        viewer->transform().SetPosition(Vec3(0, 40, 0));
+        planet->lodTarget = viewer;
+        engine.Frame(0.0);
+        ThreadScheduler::totalThreads = 0;  // build the small meshes on this thread
+        planet->Generate(nullptr, false);
+        ThreadScheduler::totalThreads = 8;
+        engine.Frame(0.0);
+    }
+    void Count(benchmark::State& state) const {
+        state.counters["patches"] = static_cast<double>(planet->surfaces.size());
+    }
+};
+
 void BM_LodSweep10k(benchmark::State& state) {
-    engine::Log::SetMuted(true);
-    engine::Engine engine(Options());
-    auto& obj = engine.scene().CreateObject("Planet");
-    Planet& planet = obj.AddComponent<Planet>();
-    auto terrain = std::make_shared<noise::TerrainModule>();
-    terrain->module = Terrain4();
-    planet.SetTerrain(terrain);
-    planet.subdivisions = 41;  // 41 x 41 x 6 = 10,086 patches
-    planet.meshResolution = 2;
-    planet.SetUseLod(true);
-    planet.lodDistances = {1.0f};  // nothing near enough to split
-    planet.lodUpdateInterval = -1.0f;  // sweep on every call
-    auto& viewer = engine.scene().CreateObject("Viewer");
-    viewer.transform().SetPosition(Vec3(0, 40, 0));
-    planet.lodTarget = &viewer;
-    engine.Frame(0.0);
-    ThreadScheduler::totalThreads = 0;  // build the small meshes on this thread
-    planet.Generate(nullptr, false);
-    ThreadScheduler::totalThreads = 8;
-    engine.Frame(0.0);
-    for (auto _ : state) planet.UpdateLevelOfDetail();
-    state.counters["patches"] = static_cast<double>(planet.surfaces.size());
+    SweepPlanet p;
+    for (auto _ : state) p.planet->UpdateLevelOfDetail();
+    p.Count(state);
 }
 BENCHMARK(BM_LodSweep10k)->Unit(benchmark::kMicrosecond);
+
+// The viewer moves between sweeps (a little along a circle at the same height): every distance
+// and angle is measured anew.
+void BM_LodSweep10kMovingTarget(benchmark::State& state) {
+    SweepPlanet p;
+    int step = 0;
+    for (auto _ : state) {
+        const float a = 0.001f * static_cast<float>(step++ % 1000);
+        p.viewer->transform().SetPosition(Vec3(std::sin(a), 40.0f, std::cos(a)));
+        p.planet->UpdateLevelOfDetail();
+    }
+    p.Count(state);
+}
+BENCHMARK(BM_LodSweep10kMovingTarget)->Unit(benchmark::kMicrosecond);
+
+// The planet moves between sweeps: no patch can keep its world probe points.
+void BM_LodSweep10kMovingPlanet(benchmark::State& state) {
+    SweepPlanet p;
+    int step = 0;
+    for (auto _ : state) {
+        p.planet->transform().SetPosition(Vec3(0.0f, 0.001f * static_cast<float>(step++ % 1000), 0.0f));
+        p.planet->UpdateLevelOfDetail();
+    }
+    p.Count(state);
+}
+BENCHMARK(BM_LodSweep10kMovingPlanet)->Unit(benchmark::kMicrosecond);
 
 void BM_MemoryPerPatch(benchmark::State& state) {
     engine::Log::SetMuted(true);
