@@ -325,6 +325,46 @@ TEST(LevelOfDetail, SweepsMeasureAsFreshCallsAfterThePlanetOrTheProbesChange) {
     }
 }
 
+// The same below a split: a child's chain runs through its parent patch, whose transform can
+// change between sweeps (and change back).
+TEST(LevelOfDetail, SweepsMeasureChildrenAsFreshCallsAfterTheirParentPatchMoves) {
+    LodFixture f;
+    f.target->transform().SetPosition(Vec3(3.0f, 12.0f, -4.0f));
+    f.Generate();
+    f.Frames(1);
+    Surface& root = f.Root(0);
+    f.StartSplit(root);
+    f.Frames(1);
+    ASSERT_EQ(root.subSurfaces.size(), 4u);
+    f.planet->lodDistances = {1e6f, 0.0f};  // the root stays split, its children do not split
+    engine::Transform& t = root.transform();
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] { t.SetLocalPosition(Vec3(0.0f, 0.5f, -0.25f)); },
+        [&] { t.SetLocalPosition(Vec3(0.0f)); },  // back to the identity
+        [&] { t.SetLocalScale(Vec3(1.0f, 1.5f, 1.0f)); },
+        [&] { t.SetLocalScale(Vec3(1.0f)); },
+        [&] { t.SetLocalEulerAngles(Vec3(0.0f, 20.0f, 0.0f)); },
+    };
+    for (std::size_t change = 0; change < changes.size(); ++change) {
+        SCOPED_TRACE(change);
+        f.planet->lodUpdateInterval = -1.0f;
+        f.planet->UpdateLevelOfDetail();
+        changes[change]();
+        f.planet->UpdateLevelOfDetail();
+        ASSERT_TRUE(root.hasSubsurfaces);
+        for (std::size_t i = 0; i < root.subSurfaces.size(); ++i) {
+            Surface& child = *root.subSurfaces[i].get();
+            const float swept = child.distance, sweptAngle = child.angle;
+            const Vec3 sweptCorner = child.closestCorner;
+            child.UpdateLOD();
+            EXPECT_EQ(child.distance, swept) << i;
+            EXPECT_EQ(child.angle, sweptAngle) << i;
+            EXPECT_EQ(child.closestCorner, sweptCorner) << i;
+        }
+    }
+}
+
 // What a sweep records per leaf, from its definition: the probes through the planet's matrix
 // (the patch chains are the identity once the meshes are applied), the first nearest probe, and
 // the angle between the view direction and the direction from that probe to the planet's centre.
