@@ -2,7 +2,8 @@
 // The SIMD batch kernels behind PerlinNoise::Noise (arrays) and Fbm::GetValues, with runtime
 // selection of the instruction set. Every kernel does per lane exactly the double (noise) and
 // single (Fbm) operations of the one-point path, in the same order (no FMA, truncating FastFloor,
-// table lookups per lane), so results are bit-identical to it.
+// table lookups per lane; only the two terms of a gradient may be added the other way round, which
+// is exact), so results are bit-identical to it.
 
 #include <atomic>
 #include <cstddef>
