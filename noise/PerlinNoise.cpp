@@ -107,7 +107,9 @@ double NoiseScalar(double x, double y, double z) {
 }  // namespace
 
 double PerlinNoise::Noise(double x, double y, double z) {
-    if (simd::ActiveLevel() == simd::Level::AVX2) return simd::NoiseOneAvx2(x, y, z);
+    // The SIMD kernel on the fall-through path: one taken branch (the tail jump) to reach it.
+    if (simd::ActiveLevel() == simd::Level::AVX2) [[likely]]
+        return simd::NoiseOneAvx2(x, y, z);
     return NoiseScalar(x, y, z);
 }
 
