@@ -26,12 +26,6 @@ Surface* SurfaceOf(const E& entry) {
 }
 // Removes the first entry for `s`, keeping the order of the others. (Rebuilt rather than erased
 // in place: handles are cheaper to copy than to shift.)
-// Versions of sweep matrices, unique across planets (so a patch that changes planets never
-// takes one planet's version for another's).
-std::uint64_t NextMatrixVersion() {
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
-}
 template <class E>
 void RemoveFirst(std::vector<E>& queue, const Surface* s) {
     std::vector<E> kept;
@@ -47,6 +41,11 @@ void RemoveFirst(std::vector<E>& queue, const Surface* s) {
     queue.swap(kept);
 }
 }  // namespace
+
+std::uint64_t Planet::NewMatrixVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 std::shared_ptr<noise::TerrainModule> Planet::Terrain() {
     if (!terrain) LoadModule();
@@ -210,7 +209,7 @@ void Planet::UpdateLevelOfDetail() {
         const engine::Mat4 planetMatrix = transform().localToWorld();
         if (sweep_.matrixVersion == 0 || std::memcmp(&planetMatrix, &sweep_.planetMatrix, sizeof planetMatrix) != 0) {
             sweep_.planetMatrix = planetMatrix;
-            sweep_.matrixVersion = NextMatrixVersion();
+            sweep_.matrixVersion = NewMatrixVersion();
         }
         sweep_.view = engine::SafeNormalize(sweep_.planet - sweep_.target);
         sweep_.active = true;

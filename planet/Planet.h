@@ -215,9 +215,11 @@ public:
     }
     engine::Mat4 SweepPlanetMatrix() const { return sweep_.active ? sweep_.planetMatrix : transform().localToWorld(); }
     // Names the planet matrix of the running sweep: sweeps whose matrices are bit for bit the
-    // same share a version, and no two different matrices (of any planet) ever do. 0 outside a
-    // sweep.
+    // same share a version, and no two different matrices ever do. 0 outside a sweep.
     std::uint64_t SweepMatrixVersion() const { return sweep_.active ? sweep_.matrixVersion : 0; }
+    // A version never handed out before, for the matrices of planets and patches alike (so a
+    // patch that changes planets or parents never takes one matrix's version for another's).
+    static std::uint64_t NewMatrixVersion();
 
     // Queue views (tests, overlay, tools).
     std::vector<Surface*> SubdivisionQueue() const;

@@ -245,20 +245,6 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-bool Surface::IdentityBelow(const Planet& p) const {
-    static const Vec3 kZero(0.0f), kOne(1.0f);
-    static const engine::Quat kNoTurn(1, 0, 0, 0);
-    const engine::SceneObject* top = &p.object();
-    for (const engine::SceneObject* o = &object(); o != top; o = o->parent()) {
-        if (!o) return false;  // not below its planet
-        const engine::Transform& t = o->transform();
-        if (!SameBits(t.localPosition(), kZero) || !SameBits(t.localRotation(), kNoTurn) ||
-            !SameBits(t.localScale(), kOne))
-            return false;
-    }
-    return true;
-}
-
 namespace {
 // Requests the cache lines of [p, p + bytes).
 void Prefetch(const void* p, std::size_t bytes = 1) {
@@ -274,18 +260,46 @@ void Prefetch(const void* p, std::size_t bytes = 1) {
 }  // namespace
 
 void Surface::PrefetchForSweep() const {
-    // The fields UpdateLOD reads and writes, then the transform chain it checks.
+    // The fields UpdateLOD reads and writes, then the transform it checks.
     Prefetch(this);
     Prefetch(&planet);
     Prefetch(&lodLevel);
     Prefetch(&distance, sizeof distance + sizeof angle + sizeof closestCorner);
     Prefetch(&topLeftCorner, 5 * sizeof(Vec3));
     Prefetch(&hasSubsurfaces);
-    Prefetch(&probes_, sizeof probes_);
+    Prefetch(&matrixVersion_, sizeof matrixVersion_ + sizeof probes_);
     Prefetch(&object(), sizeof(engine::SceneObject));
 }
 
-void Surface::ComputeWorldProbes(std::uint64_t version) {
+std::uint64_t Surface::SweepMatrixVersion(const Planet& p) {
+    static const Vec3 kZero(0.0f), kOne(1.0f);
+    static const engine::Quat kNoTurn(1, 0, 0, 0);
+    const std::uint64_t planetVersion = p.SweepMatrixVersion();
+    if (planetVersion == 0) return 0;  // outside a sweep
+    const engine::SceneObject& o = object();
+    const engine::SceneObject* up = o.parent();
+    std::uint64_t upVersion = 0;
+    if (up == &p.object())
+        upVersion = planetVersion;
+    else if (const Surface* ps = parent.get(); ps && up == &ps->object())
+        upVersion = ps->matrixVersion_;
+    if (upVersion == 0) return 0;  // off the planet's tree
+    const engine::Transform& t = o.transform();
+    if (SameBits(t.localPosition(), kZero) && SameBits(t.localRotation(), kNoTurn) && SameBits(t.localScale(), kOne))
+        return upVersion;
+    LocalKey& k = localKey_;
+    if (k.version == 0 || upVersion != k.upVersion || !SameBits(t.localPosition(), k.position) ||
+        !SameBits(t.localRotation(), k.rotation) || !SameBits(t.localScale(), k.scale)) {
+        k.upVersion = upVersion;
+        k.position = t.localPosition();
+        k.rotation = t.localRotation();
+        k.scale = t.localScale();
+        k.version = Planet::NewMatrixVersion();
+    }
+    return k.version;
+}
+
+void Surface::ComputeWorldProbes() {
     const Vec3* local[5] = {&topLeftCorner, &topRightCorner, &middlePoint, &bottomLeftCorner, &bottomRightCorner};
     const engine::Mat4 toWorld = LocalToWorld();
     for (int i = 0; i < 5; ++i) {
@@ -295,20 +309,20 @@ void Surface::ComputeWorldProbes(std::uint64_t version) {
         probes_.z[i] = w.z;
         probes_.local[i] = *local[i];
     }
-    probes_.matrixVersion = version;
 }
 
 float Surface::GetClosestDistance(const Planet& p) {
     float best = std::numeric_limits<float>::infinity();
     Vec3 targetPos;
     if (!p.SweepTargetPosition(targetPos)) return best;
-    // Outside a sweep, or with a chain of its own, nothing is kept.
-    const std::uint64_t version = IdentityBelow(p) ? p.SweepMatrixVersion() : 0;
+    // The world probes are kept while the matrix and the probes are the same.
+    const std::uint64_t version = SweepMatrixVersion(p);
     const ProbeCache& w = probes_;
-    if (version == 0 || version != w.matrixVersion || !SameBits(topLeftCorner, w.local[0]) ||
+    if (version == 0 || version != matrixVersion_ || !SameBits(topLeftCorner, w.local[0]) ||
         !SameBits(topRightCorner, w.local[1]) || !SameBits(middlePoint, w.local[2]) ||
         !SameBits(bottomLeftCorner, w.local[3]) || !SameBits(bottomRightCorner, w.local[4]))
-        ComputeWorldProbes(version);
+        ComputeWorldProbes();
+    matrixVersion_ = version;  // outside a sweep 0: what was computed then is not kept
     float d[5];
     ProbeDistances4(w.x, w.y, w.z, targetPos, d);
     d[4] = ProbeDistance(Vec3(w.x[4], w.y[4], w.z[4]), targetPos);

@@ -111,12 +111,14 @@ private:
     float GetClosestDistance(const Planet& p);
     // The patch's local-to-world matrix.
     engine::Mat4 LocalToWorld() const;
-    // True when every transform from the patch up to its planet (exclusive) is exactly the
-    // identity (0, not -0), so the planet's matrix is the patch's own.
-    bool IdentityBelow(const Planet& p) const;
-    // The five probes in world space (probes_), for matrix version `version`. A sweep keeps
-    // them while the probes, its planet matrix and the identity chain are unchanged.
-    void ComputeWorldProbes(std::uint64_t version);
+    // In a sweep: the version of the patch's local-to-world matrix. A patch whose local
+    // transform is exactly the identity has the version above it (the planet's, or that of the
+    // parent patch, visited just before): its matrix is the same. Otherwise the version follows
+    // the version above and the bits of its local transform (localKey_). 0 outside a sweep or
+    // off the planet's tree.
+    std::uint64_t SweepMatrixVersion(const Planet& p);
+    // The five probes in world space (probes_).
+    void ComputeWorldProbes();
     void CalculateGeometry(std::int32_t detail, SurfaceGeometry& out) const;
     void SubsurfaceGenerationComplete(Surface& s);
     // `bounds` is engine::Mesh::CalculateBounds(geometry.vertices), computed with the arrays.
@@ -132,16 +134,26 @@ private:
     // not atomic, so jobs cannot hold one).
     std::shared_ptr<bool> life_;
     engine::Handle<engine::Renderer> renderer_;
-    // What ComputeWorldProbes computed last: valid for sweeps of matrix version `matrixVersion`
-    // (Planet::SweepMatrixVersion; 0: keep nothing) while the probes, in order, have the bits
-    // of `local`.
+    // The matrix version the world probes were computed for in the last sweep (0: none); read
+    // by the children's sweeps.
+    std::uint64_t matrixVersion_ = 0;
+    // What ComputeWorldProbes computed last: valid while the matrix version stays the same and
+    // the probes, in order, have the bits of `local`.
     struct ProbeCache {
-        std::uint64_t matrixVersion = 0;
         engine::Vec3 local[5];
         // World probes in probe order, by coordinate.
         float x[5] = {}, y[5] = {}, z[5] = {};
     };
     ProbeCache probes_;
+    // The version of a local transform other than the identity, and what it was given for.
+    struct LocalKey {
+        std::uint64_t version = 0;
+        std::uint64_t upVersion = 0;
+        engine::Vec3 position{0.0f};
+        engine::Quat rotation{1, 0, 0, 0};
+        engine::Vec3 scale{1.0f};
+    };
+    LocalKey localKey_;
 };
 
 }  // namespace planet

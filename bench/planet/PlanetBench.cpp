@@ -10,6 +10,8 @@
 //                                                same points in 96 pool jobs
 //   BM_ApplyBurstOf8                             main-thread pass applying 8 finished meshes
 //   BM_LodSweep10k                               per-frame manager over 10,086 patches
+//   ...PlacedPlanet                              the same with the planet placed away from the
+//                                                origin before its patches were built
 //   ...MovingTarget / ...MovingPlanet            the same with the viewer / the planet moved
 //                                                before each sweep
 //   BM_MemoryPerPatch                            heap bytes per finished d = 64 patch
@@ -259,10 +261,14 @@ struct SweepPlanet {
     engine::Engine engine{Options()};
     Planet* planet = nullptr;
     engine::SceneObject* viewer = nullptr;
-    SweepPlanet() {
+    explicit SweepPlanet(bool placed = false) {
         engine::Log::SetMuted(true);
         auto& obj = engine.scene().CreateObject("Planet");
         planet = &obj.AddComponent<Planet>();
+        if (placed) {  // away from the origin before the patches are built
+            obj.transform().SetPosition(Vec3(100.0f, 50.0f, -30.0f));
+            obj.transform().SetEulerAngles(Vec3(10.0f, 35.0f, 5.0f));
+        }
         auto terrain = std::make_shared<noise::TerrainModule>();
         terrain->module = Terrain4();
         planet->SetTerrain(terrain);
@@ -272,7 +278,7 @@ struct SweepPlanet {
         planet->lodDistances = {1.0f};  // nothing near enough to split
         planet->lodUpdateInterval = -1.0f;  // sweep on every call
         viewer = &engine.scene().CreateObject("Viewer");
-        viewer->transform().SetPosition(Vec3(0, 40, 0));
+        viewer->transform().SetPosition(obj.transform().position() + Vec3(0, 40, 0));
         planet->lodTarget = viewer;
         engine.Frame(0.0);
         ThreadScheduler::totalThreads = 0;  // build the small meshes on this thread
@@ -291,6 +297,15 @@ void BM_LodSweep10k(benchmark::State& state) {
     p.Count(state);
 }
 BENCHMARK(BM_LodSweep10k)->Unit(benchmark::kMicrosecond);
+
+// A planet placed and turned before its patches were built: their own transforms keep the
+// rounding of the placement (not the identity).
+void BM_LodSweep10kPlacedPlanet(benchmark::State& state) {
+    SweepPlanet p(true);
+    for (auto _ : state) p.planet->UpdateLevelOfDetail();
+    p.Count(state);
+}
+BENCHMARK(BM_LodSweep10kPlacedPlanet)->Unit(benchmark::kMicrosecond);
 
 // The viewer moves between sweeps (a little along a circle at the same height): every distance
 // and angle is measured anew.

@@ -306,6 +306,12 @@ TEST(LevelOfDetail, SweepsMeasureAsFreshCallsAfterThePlanetOrTheProbesChange) {
         [&] { f.planet->transform().SetEulerAngles(Vec3(0.0f, 35.0f, 10.0f)); },
         [&] { f.Root(4).bottomLeftCorner = Vec3(2.5f, 10.0f, -3.5f); },  // now the nearest probe
         [&] { f.Root(1).transform().SetLocalPosition(Vec3(0.0f, 0.25f, 0.0f)); },
+        [&] {  // measured elsewhere outside a sweep, then back where the last sweep saw it
+            const Vec3 was = f.planet->transform().position();
+            f.planet->transform().SetPosition(was + Vec3(4.0f, 0.0f, 0.0f));
+            for (const auto& r : f.planet->surfaces) r->UpdateLOD();
+            f.planet->transform().SetPosition(was);
+        },
     };
     for (std::size_t change = 0; change < changes.size(); ++change) {
         SCOPED_TRACE(change);
@@ -373,13 +379,26 @@ struct Expected {
     Vec3 closest{0.0f};
     float angle = 0;
 };
-Expected Measure(const Surface& s, const engine::Mat4& planetMatrix, const Vec3& planetPos, const Vec3& target) {
+// The patch's matrix: the planet's, times the local matrices below it that are not the identity.
+engine::Mat4 PatchMatrix(const Surface& s, const Planet& p) {
+    engine::Mat4 chain(1.0f);
+    bool identity = true;
+    for (const engine::Transform* t = &s.transform(); t != &p.transform(); t = t->parent())
+        if (t->localPosition() != Vec3(0.0f) || t->localRotation() != engine::Quat(1, 0, 0, 0) ||
+            t->localScale() != Vec3(1.0f)) {
+            chain = t->localMatrix() * chain;
+            identity = false;
+        }
+    const engine::Mat4 planetMatrix = p.transform().localToWorld();
+    return identity ? planetMatrix : planetMatrix * chain;
+}
+Expected Measure(const Surface& s, const engine::Mat4& patchMatrix, const Vec3& planetPos, const Vec3& target) {
     Expected e;
     e.distance = std::numeric_limits<float>::infinity();
     e.closest = s.closestCorner;
     for (const Vec3& probe :
          {s.topLeftCorner, s.topRightCorner, s.middlePoint, s.bottomLeftCorner, s.bottomRightCorner}) {
-        const Vec3 world(planetMatrix * engine::Vec4(probe, 1.0f));
+        const Vec3 world(patchMatrix * engine::Vec4(probe, 1.0f));
         const float d = glm::length(world - target);
         if (d < e.distance) {
             e.distance = d;
@@ -400,12 +419,17 @@ TEST(LevelOfDetail, SweepsRecordTheDefinedDistanceCornerAndAngleOfEveryLeaf) {
         Vec3 planetPosition;
         Vec3 planetEuler;
         Vec3 target;
+        bool placedFirst;  // placed before its patches were built: their own transforms are not the identity
     };
     const Case cases[] = {
-        {"far, planet at the origin", Vec3(0.0f), Vec3(0.0f), Vec3(3.0f, 12.0f, -4.0f)},
-        {"close over an edge", Vec3(0.0f), Vec3(0.0f), Vec3(7.5f, 7.5f, 0.3f)},
-        {"moved and turned planet", Vec3(1.5f, -2.0f, 0.75f), Vec3(20.0f, 35.0f, -10.0f), Vec3(-9.0f, 4.0f, 11.0f)},
-        {"target at the centre: ties, no view direction", Vec3(0.5f, 0.5f, 0.5f), Vec3(0.0f), Vec3(0.5f, 0.5f, 0.5f)},
+        {"far, planet at the origin", Vec3(0.0f), Vec3(0.0f), Vec3(3.0f, 12.0f, -4.0f), false},
+        {"close over an edge", Vec3(0.0f), Vec3(0.0f), Vec3(7.5f, 7.5f, 0.3f), false},
+        {"moved and turned planet", Vec3(1.5f, -2.0f, 0.75f), Vec3(20.0f, 35.0f, -10.0f), Vec3(-9.0f, 4.0f, 11.0f),
+         false},
+        {"target at the centre: ties, no view direction", Vec3(0.5f, 0.5f, 0.5f), Vec3(0.0f), Vec3(0.5f, 0.5f, 0.5f),
+         false},
+        {"placed and turned, then built", Vec3(100.0f, 50.0f, -30.0f), Vec3(10.0f, 35.0f, 5.0f),
+         Vec3(95.0f, 61.0f, -33.0f), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,12 +437,15 @@ TEST(LevelOfDetail, SweepsRecordTheDefinedDistanceCornerAndAngleOfEveryLeaf) {
         f.planet->subdivisions = 5;  // 150 leaves: full culling batches and a partial one
         f.planet->lodDistances = {0.0f, 0.0f};  // nothing splits
         f.planet->lodUpdateInterval = -1.0f;
+        auto place = [&] {
+            f.planet->transform().SetPosition(c.planetPosition);
+            f.planet->transform().SetEulerAngles(c.planetEuler);
+        };
+        if (c.placedFirst) place();
         f.Generate();
         f.Frames(1);
-        f.planet->transform().SetPosition(c.planetPosition);
-        f.planet->transform().SetEulerAngles(c.planetEuler);
+        if (!c.placedFirst) place();
         f.target->transform().SetPosition(c.target);
-        const engine::Mat4 m = f.planet->transform().localToWorld();
         const Vec3 planetPos = f.planet->transform().position();
         const Vec3 target = f.target->transform().position();
         for (int sweep = 0; sweep < 2; ++sweep) {  // the second one reuses what the first kept
@@ -427,7 +454,7 @@ TEST(LevelOfDetail, SweepsRecordTheDefinedDistanceCornerAndAngleOfEveryLeaf) {
             int shown = 0;
             for (std::size_t i = 0; i < f.planet->surfaces.size(); ++i) {
                 const Surface& s = f.Root(i);
-                const Expected e = Measure(s, m, planetPos, target);
+                const Expected e = Measure(s, PatchMatrix(s, *f.planet), planetPos, target);
                 ASSERT_EQ(s.distance, e.distance) << i;
                 ASSERT_EQ(s.closestCorner, e.closest) << i;
                 ASSERT_EQ(s.angle, e.angle) << i;
