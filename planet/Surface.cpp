@@ -243,9 +243,7 @@ template <class T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
-}  // namespace
 
-namespace {
 // Requests the cache lines of [p, p + bytes).
 void Prefetch(const void* p, std::size_t bytes = 1) {
 #if defined(__GNUC__)
@@ -358,10 +356,10 @@ void Surface::UpdateLOD() {
         }
         return;
     }
-    if (p->useAngleCulling) Prefetch(renderer_.get());  // culled a few leaves later
-    if (p->useAngleCulling && !p->DeferCulling(*this)) {
+    if (p->useAngleCulling) {
+        Prefetch(renderer_.get());  // culled a few leaves later, in the sweep's batch
         Vec3 view, planetPos;
-        if (p->SweepViewDirection(view) && p->SweepPlanetPosition(planetPos)) {
+        if (!p->DeferCulling(*this) && p->SweepViewDirection(view) && p->SweepPlanetPosition(planetPos)) {
             Surface* self = this;
             CullLeaves(&self, 1, view, planetPos, p->rendererCullingAngle);
         }
