@@ -40,6 +40,14 @@ void RemoveFirst(std::vector<E>& queue, const Surface* s) {
     }
     queue.swap(kept);
 }
+// Asks for the cache line at `p`; any address will do (a prefetch never faults).
+void PrefetchAddress(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
 }  // namespace
 
 std::uint64_t Planet::NewMatrixVersion() {
@@ -213,11 +221,18 @@ void Planet::UpdateLevelOfDetail() {
         }
         sweep_.view = engine::SafeNormalize(sweep_.planet - sweep_.target);
         sweep_.active = true;
-        constexpr std::size_t kAhead = 4;  // roots whose memory is requested before their turn
+        // The memory of the roots is requested before their turn: a root's liveness block
+        // (where the last sweep found it) well ahead, then the root itself a few ahead.
+        constexpr std::size_t kAhead = 4, kLifeAhead = 12;
+        rootLifeHints_.resize(surfaces.size(), nullptr);
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
+            if (i + kLifeAhead < surfaces.size()) PrefetchAddress(rootLifeHints_[i + kLifeAhead]);
             if (i + kAhead < surfaces.size())
                 if (const Surface* next = surfaces[i + kAhead].get()) next->PrefetchForSweep();
-            if (Surface* s = surfaces[i].get()) s->UpdateLOD();
+            if (Surface* s = surfaces[i].get()) {
+                rootLifeHints_[i] = s->lifeBlock();
+                s->UpdateLOD();
+            }
         }
         FlushCulling();
         sweep_.active = false;

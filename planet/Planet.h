@@ -255,6 +255,9 @@ private:
     bool FreshTargetPosition(engine::Vec3& out) const;
     bool FreshViewDirection(engine::Vec3& out) const;
     Sweep sweep_;
+    // Where each root's liveness block was in the last sweep: a prefetch hint only (the roots
+    // are still read through their handles).
+    std::vector<const void*> rootLifeHints_;
     // Leaves waiting for their angle culling, in sweep order.
     static constexpr int kCullBatch = 16;
     Surface* cullBatch_[kCullBatch] = {};
