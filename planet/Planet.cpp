@@ -221,16 +221,20 @@ void Planet::UpdateLevelOfDetail() {
         }
         sweep_.view = engine::SafeNormalize(sweep_.planet - sweep_.target);
         sweep_.active = true;
-        // The memory of the roots is requested before their turn: a root's liveness block
-        // (where the last sweep found it) well ahead, then the root itself a few ahead.
-        constexpr std::size_t kAhead = 4, kLifeAhead = 12;
-        rootLifeHints_.resize(surfaces.size(), nullptr);
+        // The memory of the roots is requested before their turn: a root's liveness block and
+        // first line (where the last sweep found them) well ahead, then what its update reads
+        // a few ahead.
+        constexpr std::size_t kAhead = 4, kHintAhead = 12;
+        rootHints_.resize(surfaces.size());
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
-            if (i + kLifeAhead < surfaces.size()) PrefetchAddress(rootLifeHints_[i + kLifeAhead]);
+            if (i + kHintAhead < surfaces.size()) {
+                PrefetchAddress(rootHints_[i + kHintAhead].life);
+                PrefetchAddress(rootHints_[i + kHintAhead].surface);
+            }
             if (i + kAhead < surfaces.size())
                 if (const Surface* next = surfaces[i + kAhead].get()) next->PrefetchForSweep();
             if (Surface* s = surfaces[i].get()) {
-                rootLifeHints_[i] = s->lifeBlock();
+                rootHints_[i] = {s->lifeBlock(), s};
                 s->UpdateLOD();
             }
         }

@@ -255,9 +255,13 @@ private:
     bool FreshTargetPosition(engine::Vec3& out) const;
     bool FreshViewDirection(engine::Vec3& out) const;
     Sweep sweep_;
-    // Where each root's liveness block was in the last sweep: a prefetch hint only (the roots
-    // are still read through their handles).
-    std::vector<const void*> rootLifeHints_;
+    // Where each root and its liveness block were in the last sweep: prefetch hints only (the
+    // roots are still read through their handles).
+    struct RootHint {
+        const void* life = nullptr;
+        const void* surface = nullptr;
+    };
+    std::vector<RootHint> rootHints_;
     // Leaves waiting for their angle culling, in sweep order.
     static constexpr int kCullBatch = 16;
     Surface* cullBatch_[kCullBatch] = {};
