@@ -101,6 +101,9 @@ public:
         }
     }
 
+    // Whether lookups can be other than +0 (a grid that is present and not skipped).
+    bool present() const { return present_; }
+
     // The modifier at grid column coordinate `row` of the current row.
     float At(float row) const {
         if (!present_) return 0.0f;
@@ -185,14 +188,24 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
         float* Y = by.data();
         float* Z = bz.data();
         const float fr = static_cast<float>(r);
-        for (std::size_t k = 0; k < n; ++k) {
-            const float fc = static_cast<float>(cFirst + static_cast<int>(k));
-            switch (axis) {
-                case Axis::X: X[k] = tl.x, Y[k] = tl.y + step.y * fr, Z[k] = tl.z + step.z * fc; break;
-                case Axis::Y: X[k] = tl.x + step.x * fc, Y[k] = tl.y, Z[k] = tl.z + step.z * fr; break;
-                case Axis::Z: X[k] = tl.x + step.x * fc, Y[k] = tl.y + step.y * fr, Z[k] = tl.z; break;
-                case Axis::None: X[k] = 0.0f, Y[k] = 0.0f, Z[k] = 0.0f; break;
-            }
+        // One loop per axis (the choice is per patch), so that each vectorises.
+        const auto column = [cFirst](std::size_t k) { return static_cast<float>(cFirst + static_cast<int>(k)); };
+        switch (axis) {
+            case Axis::X:
+                for (std::size_t k = 0; k < n; ++k)
+                    X[k] = tl.x, Y[k] = tl.y + step.y * fr, Z[k] = tl.z + step.z * column(k);
+                break;
+            case Axis::Y:
+                for (std::size_t k = 0; k < n; ++k)
+                    X[k] = tl.x + step.x * column(k), Y[k] = tl.y, Z[k] = tl.z + step.z * fr;
+                break;
+            case Axis::Z:
+                for (std::size_t k = 0; k < n; ++k)
+                    X[k] = tl.x + step.x * column(k), Y[k] = tl.y + step.y * fr, Z[k] = tl.z;
+                break;
+            case Axis::None:
+                for (std::size_t k = 0; k < n; ++k) X[k] = 0.0f, Y[k] = 0.0f, Z[k] = 0.0f;
+                break;
         }
         constexpr float kThird = 0.33333334f;
         for (std::size_t k = 0; k < n; ++k) {
@@ -223,6 +236,14 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
         ux[c] = a.x, uy[c] = a.y, uz[c] = a.z;
     }
 
+    // The triangles of the quads between rows 0 and 1.
+    std::vector<std::int32_t> rowIndices(static_cast<std::size_t>(d - 1) * 6);
+    for (int c = 0; c < d - 1; ++c) {
+        const std::int32_t a = c, b = a + 1, n = a + d, e = a + d + 1;
+        std::int32_t* q = rowIndices.data() + static_cast<std::size_t>(c) * 6;
+        q[0] = a, q[1] = n, q[2] = b, q[3] = n, q[4] = e, q[5] = b;
+    }
+
     // Texture u of each column (the same in every row).
     std::vector<float> us(D);
     for (int c = 0; c < d; ++c)
@@ -232,7 +253,10 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
         loadBatch(r, -1, D + 1);
         beginRow(r);
         const Vec3 left = outsidePoint(0, -1);
-        for (std::size_t c = 0; c < D; ++c) m[c] = modifier.At(columnCoord(static_cast<int>(c)));
+        if (modifier.present())
+            for (std::size_t c = 0; c < D; ++c) m[c] = modifier.At(columnCoord(static_cast<int>(c)));
+        else
+            std::fill(m.begin(), m.end(), 0.0f);
         // p = p + (p * (h + m)) * heightVariation, vertex = p * radius.
         for (std::size_t c = 0; c < D; ++c) {
             const float h = bh[c + 1] + m[c];
@@ -272,18 +296,12 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
             colors[i] = Color(hm[c], std::fabs(py[c]), 0.0f, 1.0f);
             uvs[i] = Vec2(us[c], v);
         }
-        if (r < d - 1)
-            for (int c = 0; c < d - 1; ++c) {
-                const auto a = static_cast<std::int32_t>(rowStart) + c;
-                const std::int32_t b = a + 1, n = a + d, e = a + d + 1;
-                index[0] = a;
-                index[1] = n;
-                index[2] = b;
-                index[3] = n;
-                index[4] = e;
-                index[5] = b;
-                index += 6;
-            }
+        if (r < d - 1) {
+            // Row r's triangles are row 0's shifted by r * d.
+            const auto shift = static_cast<std::int32_t>(rowStart);
+            for (std::size_t k = 0; k < rowIndices.size(); ++k) index[k] = rowIndices[k] + shift;
+            index += rowIndices.size();
+        }
         ux.swap(vx);
         uy.swap(vy);
         uz.swap(vz);

@@ -119,10 +119,10 @@ void BM_CalculateGeometry(benchmark::State& state) {
         benchmark::DoNotOptimize(g.vertices.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_vertex"] = benchmark::Counter(
+    // Seconds per vertex, printed with an SI prefix ("39.1n" is 39.1 ns).
+    state.counters["s_per_vertex"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(SurfaceVertexCount(kDetail)),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_vertex"].value *= 1e9;
 }
 BENCHMARK(BM_CalculateGeometry)->Unit(benchmark::kMicrosecond);
 

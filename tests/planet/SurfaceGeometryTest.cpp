@@ -74,6 +74,22 @@ TEST(SurfaceGeometry, IndexOrderOfTheSmallestPatch) {
     EXPECT_EQ(g.indexbuffer, expected);
 }
 
+TEST(SurfaceGeometry, GridTrianglesOfEveryRowFollowTheQuadOrder) {
+    // Quad (r, c) with top-left vertex a = r * d + c gives (a, a + d, a + 1) and (a + d, a + d + 1, a + 1).
+    for (int d : {3, 5, 8}) {
+        const SurfaceGeometry g = Build(SurfacePosition::LEFT, 2, 1, 0, d, ShapeWith(std::make_shared<noise::Const>(0.0f)));
+        std::size_t t = 0;
+        for (int r = 0; r < d - 1; ++r)
+            for (int c = 0; c < d - 1; ++c, t += 6) {
+                const std::int32_t a = r * d + c;
+                const std::vector<std::int32_t> quad(g.indexbuffer.begin() + static_cast<std::ptrdiff_t>(t),
+                                                     g.indexbuffer.begin() + static_cast<std::ptrdiff_t>(t + 6));
+                ASSERT_EQ(quad, (std::vector<std::int32_t>{a, a + d, a + 1, a + d, a + d + 1, a + 1}))
+                    << "d " << d << " row " << r << " column " << c;
+            }
+    }
+}
+
 TEST(SurfaceGeometry, TopRootPatchOrientationAndOutwardGeometry) {
     const PlanetShape shape = ShapeWith(Hills());
     const int d = 16;
