@@ -13,6 +13,7 @@
 #include "planet/PlanetDebugOverlay.h"
 #include "planet/PlanetLog.h"
 #include "planet/PlayMode.h"
+#include "planet/SweepMath.h"
 
 namespace planet {
 
@@ -39,14 +40,6 @@ void RemoveFirst(std::vector<E>& queue, const Surface* s) {
         kept.push_back(e);
     }
     queue.swap(kept);
-}
-// Asks for the cache line at `p`; any address will do (a prefetch never faults).
-void PrefetchAddress(const void* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
 }
 }  // namespace
 
@@ -228,8 +221,8 @@ void Planet::UpdateLevelOfDetail() {
         rootHints_.resize(surfaces.size());
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
             if (i + kHintAhead < surfaces.size()) {
-                PrefetchAddress(rootHints_[i + kHintAhead].life);
-                PrefetchAddress(rootHints_[i + kHintAhead].surface);
+                SweepPrefetch(rootHints_[i + kHintAhead].life);
+                SweepPrefetch(rootHints_[i + kHintAhead].surface);
             }
             if (i + kAhead < surfaces.size())
                 if (const Surface* next = surfaces[i + kAhead].get()) next->PrefetchForSweep();

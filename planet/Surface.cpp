@@ -53,10 +53,7 @@ Surface::Surface() : life_(std::make_shared<bool>(true)) {}
 
 Surface::~Surface() { *life_ = false; }
 
-engine::Renderer* Surface::renderer() const {
-    if (engine::Renderer* r = renderer_.get()) return r;
-    return object().GetComponent<engine::Renderer>();
-}
+engine::Renderer* Surface::FindRenderer() const { return object().GetComponent<engine::Renderer>(); }
 
 engine::Mat4 Surface::LocalToWorld() const {
     // Patch objects sit at the identity below their parent once their mesh is applied, so the
@@ -243,30 +240,18 @@ template <class T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
-
-// Requests the cache lines of [p, p + bytes).
-void Prefetch(const void* p, std::size_t bytes = 1) {
-#if defined(__GNUC__)
-    const auto* first = static_cast<const char*>(p);
-    for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(first + k);
-    if (bytes > 1) __builtin_prefetch(first + bytes - 1);
-#else
-    (void)p;
-    (void)bytes;
-#endif
-}
 }  // namespace
 
 void Surface::PrefetchForSweep() const {
     // The fields UpdateLOD reads and writes, then the transform it checks.
-    Prefetch(this);
-    Prefetch(&planet);
-    Prefetch(&lodLevel);
-    Prefetch(&distance, sizeof distance + sizeof angle + sizeof closestCorner);
-    Prefetch(&topLeftCorner, 5 * sizeof(Vec3));
-    Prefetch(&hasSubsurfaces);
-    Prefetch(&matrixVersion_, sizeof matrixVersion_ + sizeof probes_);
-    Prefetch(&object(), sizeof(engine::SceneObject));
+    SweepPrefetch(this);
+    SweepPrefetch(&planet);
+    SweepPrefetch(&lodLevel);
+    SweepPrefetch(&distance, sizeof distance + sizeof angle + sizeof closestCorner);
+    SweepPrefetch(&topLeftCorner, 5 * sizeof(Vec3));
+    SweepPrefetch(&hasSubsurfaces);
+    SweepPrefetch(&matrixVersion_, sizeof matrixVersion_ + sizeof probes_);
+    SweepPrefetch(&object(), sizeof(engine::SceneObject));
 }
 
 std::uint64_t Surface::SweepMatrixVersion(const Planet& p) {
@@ -357,7 +342,7 @@ void Surface::UpdateLOD() {
         return;
     }
     if (p->useAngleCulling) {
-        Prefetch(renderer_.get());  // culled a few leaves later, in the sweep's batch
+        SweepPrefetch(renderer_.get());  // culled a few leaves later, in the sweep's batch
         Vec3 view, planetPos;
         if (!p->DeferCulling(*this) && p->SweepViewDirection(view) && p->SweepPlanetPosition(planetPos)) {
             Surface* self = this;
@@ -395,8 +380,7 @@ void Surface::CullLeaves(Surface* const* leaves, int count, const Vec3& view, co
             Surface& s = *chunk[i];
             s.angle = angles[i];
             const bool visible = s.angle <= maxAngle;
-            engine::Renderer* r = s.renderer_.get();
-            if (!r) r = s.renderer();
+            engine::Renderer* r = s.renderer();
             if (r && r->enabled() != visible) r->SetEnabled(visible);
         }
     }

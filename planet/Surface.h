@@ -95,7 +95,10 @@ public:
                            const engine::Vec3& planetPosition, float maxAngle);
 
     // The patch's renderer (nullptr before Initialize).
-    engine::Renderer* renderer() const;
+    engine::Renderer* renderer() const {
+        if (engine::Renderer* r = renderer_.get()) return r;
+        return FindRenderer();
+    }
     // Asks the memory system for what a sweep reads of this patch, ahead of its UpdateLOD.
     void PrefetchForSweep() const;
     // The fields the geometry job reads.
@@ -105,6 +108,8 @@ public:
 
 private:
     struct Build;
+
+    engine::Renderer* FindRenderer() const;
 
     // Distance from the sweep's target to the nearest probe (closestCorner); infinity without a
     // target.

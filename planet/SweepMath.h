@@ -3,12 +3,14 @@
 // a time. Each lane performs the same single-precision operations, in the same order, as the
 // scalar definitions beside them, so the results are bit for bit those of the scalar code.
 //
+//   SweepPrefetch                     cache-line requests ahead of a patch's turn
 //   ProbeDistance / ProbeDistances4   glm::length(probe - target)
 //   CullingAngle / CullingAngles4     degrees between the view direction and the direction from
 //                                     a point to the planet's centre (0 when either is zero)
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/math/Math.h"
 
@@ -17,6 +19,19 @@
 #endif
 
 namespace planet {
+
+// Requests the cache lines of [p, p + bytes) for a sweep that reads them soon; any address will
+// do (a prefetch never faults).
+inline void SweepPrefetch(const void* p, std::size_t bytes = 1) {
+#if defined(__GNUC__)
+    const auto* first = static_cast<const char*>(p);
+    for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(first + k);
+    if (bytes > 1) __builtin_prefetch(first + bytes - 1);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 inline float ProbeDistance(const engine::Vec3& probe, const engine::Vec3& target) {
     return glm::length(probe - target);
@@ -37,12 +52,6 @@ inline void ProbeDistances4(const float* x, const float* y, const float* z, cons
 #endif
 }
 
-// engine::SafeNormalize (the same operations).
-inline engine::Vec3 SweepNormalize(const engine::Vec3& v) {
-    const float len = glm::length(v);
-    return len < 1e-5f ? engine::Vec3(0.0f) : v / len;
-}
-
 inline float AngleBetween(const engine::Vec3& a, const engine::Vec3& b) {
     const float denom = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
     if (denom < 1e-15f) return 0.0f;
@@ -51,7 +60,7 @@ inline float AngleBetween(const engine::Vec3& a, const engine::Vec3& b) {
 }
 
 inline float CullingAngle(const engine::Vec3& view, const engine::Vec3& planetPosition, const engine::Vec3& point) {
-    return AngleBetween(view, SweepNormalize(planetPosition - point));
+    return AngleBetween(view, engine::SafeNormalize(planetPosition - point));
 }
 
 // out[i] = CullingAngle(view, planetPosition, (x[i], y[i], z[i])) for i < 4.
@@ -63,7 +72,7 @@ inline void CullingAngles4(const engine::Vec3& view, const engine::Vec3& planetP
     const __m128 vz = _mm_sub_ps(_mm_set1_ps(planetPosition.z), _mm_loadu_ps(z));
     const __m128 len =
         _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz)));
-    // SweepNormalize: zero where len < 1e-5 (not where len is NaN).
+    // engine::SafeNormalize: zero where len < 1e-5 (not where len is NaN).
     const __m128 keep = _mm_cmpnlt_ps(len, _mm_set1_ps(1e-5f));
     const __m128 nx = _mm_and_ps(keep, _mm_div_ps(vx, len));
     const __m128 ny = _mm_and_ps(keep, _mm_div_ps(vy, len));
