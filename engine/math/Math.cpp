@@ -107,11 +107,21 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     return Slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+namespace {
+// The critically damped spring's rate and its decay over dt (an approximation of exp(-omega dt)).
+struct Damping {
+    float omega, e;
+};
+Damping DampingFor(float smoothTime, float dt) {
     smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2.0f / smoothTime;
-    float x = omega * dt;
-    float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    return {omega, 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x)};
+}
+}  // namespace
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    const auto [omega, e] = DampingFor(smoothTime, dt);
     float change = current - target;
     float temp = (velocity + omega * change) * dt;
     velocity = (velocity - omega * temp) * e;
@@ -125,10 +135,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 
 Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2.0f / smoothTime;
-    float x = omega * dt;
-    float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const auto [omega, e] = DampingFor(smoothTime, dt);
     Vec3 change = current - target;
     Vec3 temp = (velocity + omega * change) * dt;
     velocity = (velocity - omega * temp) * e;
