@@ -84,21 +84,7 @@ TG_AVX2_INLINE __m128i FastFloor4(__m256d v) {
     return _mm_add_epi32(t, _mm256_castsi256_si128(packed));  // wraps like the scalar path
 }
 
-// v - FastFloor(v) per lane, with the index as a double (truncation, minus 1 unless v > 0). Exact
-// only when the integer FastFloor neither saturates nor wraps.
-TG_AVX2_INLINE __m256d CellOffset4(__m256d v) {
-    const __m256d t = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    const __m256d minusOne =
-        _mm256_and_pd(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_NGT_UQ), _mm256_set1_pd(1.0));
-    return _mm256_sub_pd(v, _mm256_sub_pd(t, minusOne));
-}
-
 TG_AVX2_INLINE float FloatAbs(float v) { return _mm_cvtss_f32(_mm_andnot_ps(_mm_set_ss(-0.0f), _mm_set_ss(v))); }
-
-TG_AVX2_INLINE std::int32_t FastFloor1(double v) {
-    const auto t = static_cast<std::uint32_t>(_mm_cvttsd_si32(_mm_set_sd(v)));
-    return static_cast<std::int32_t>(t - (v > 0.0 ? 0u : 1u));
-}
 
 TG_AVX2_INLINE __m256d Fade4(__m256d t) {
     const __m256d t3 = _mm256_mul_pd(_mm256_mul_pd(t, t), t);
@@ -251,64 +237,142 @@ TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z
 
 }  // namespace
 
-// One point, the 8 cell corners in two 4-lane vectors: the z = 0 corners (000, 100, 010, 110) and the
-// z = 1 corners (001, 101, 011, 111), whose gradient selections are the even and odd parts of the
-// same 4 kGradientPairs lanes. The same double operations per corner and lerp as the scalar path.
-TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
-    // Cell indices in scalar registers (the same truncation and correction as FastFloor), for the
-    // lookups; the offsets in the vector unit, in parallel.
-    const std::int32_t tx = FastFloor1(x), ty = FastFloor1(y), tz = FastFloor1(z);
-    const std::uint32_t Xi = static_cast<std::uint32_t>(tx) & 255u;
-    const std::uint32_t Yi = static_cast<std::uint32_t>(ty) & 255u;
-    const std::uint32_t Zi = static_cast<std::uint32_t>(tz) & 255u;
-    const std::int32_t* p = PerlinNoise::permutation;
-    std::uint64_t px, pa, pb;
-    __builtin_memcpy(&px, p + Xi, 8);
-    const std::uint32_t A = static_cast<std::uint32_t>(px) + Yi;
-    const std::uint32_t B = static_cast<std::uint32_t>(px >> 32) + Yi;
-    __builtin_memcpy(&pa, p + A, 8);
-    __builtin_memcpy(&pb, p + B, 8);
-    // Lanes AA, BA, AB, BB: corners 000/001, 100/101, 010/011, 110/111. Broadcast loads and blends
-    // (shorter than inserting lane by lane).
-    const double* sel = reinterpret_cast<const double*>(kGradientPairs.v + Zi);
-    const __m256i sAA = _mm256_castpd_si256(_mm256_broadcast_sd(sel + static_cast<std::uint32_t>(pa)));
-    const __m256i sBA = _mm256_castpd_si256(_mm256_broadcast_sd(sel + static_cast<std::uint32_t>(pb)));
-    const __m256i sAB = _mm256_castpd_si256(_mm256_broadcast_sd(sel + static_cast<std::uint32_t>(pa >> 32)));
-    const __m256i sBB = _mm256_castpd_si256(_mm256_broadcast_sd(sel + static_cast<std::uint32_t>(pb >> 32)));
-    const __m256i d = _mm256_blend_epi32(_mm256_blend_epi32(sAA, sBA, 0x0C), _mm256_blend_epi32(sAB, sBB, 0xC0), 0xF0);
+namespace {
 
-    // fx, fy, fz, 1. When no cell index is INT32_MIN or INT32_MAX (so |v| < 2^31, no NaN, no
-    // wrap-around), the truncation as a double, minus 1 unless v > 0, is the index exactly.
-    const __m256d pos = _mm256_setr_pd(x, y, z, 0.0);
-    __m256d f;
-    if (__builtin_expect(tx != INT32_MIN && ty != INT32_MIN && tz != INT32_MIN && tx != INT32_MAX &&
-                             ty != INT32_MAX && tz != INT32_MAX, 1)) {
-        f = CellOffset4(pos);
-    } else {
-        f = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(FastFloor4(pos)));
+// The one-point kernel. Its time is set by how many instructions of consecutive calls the core can
+// hold in flight, times the length of its dependency chain, so both are kept short: byte and
+// 16-bit tables for the lookups, every table and constant in one object (one base address),
+// constants as memory operands, and gradient terms selected straight from the table bits.
+
+// The gradient terms of one hash as a table word: bit 1 first = y (read by vpermilpd), bit 63
+// second = z (read by blendv), bit 23 negate first and bit 39 negate second, each alone in its byte
+// (2 and 4) so that one byte shuffle makes it a sign mask.
+constexpr std::uint64_t OnePointTerms(std::int32_t h) {
+    bool firstIsY = false, negateFirst = false, secondIsZ = false, negateSecond = false;
+    GradientTerms(h & 15, firstIsY, negateFirst, secondIsZ, negateSecond);
+    return std::uint64_t{firstIsY} << 1 | std::uint64_t{secondIsZ} << 63 | std::uint64_t{negateFirst} << 23 |
+           std::uint64_t{negateSecond} << 39;
+}
+
+struct alignas(64) OnePointTables {
+    double six[4], fifteen[4], ten[4], one[4];
+    char firstSign[32], secondSign[32];  // byte shuffles: byte 2 (4) of each 64-bit lane to its top byte
+    std::uint8_t perm[512];              // permutation as bytes
+    std::uint16_t perm2[512];            // permutation x 2: a hash's offset in `terms`, in 8-byte units
+    std::uint64_t terms[512][2];         // terms of permutation[i] and permutation[i + 1]
+};
+constexpr OnePointTables MakeOnePointTables() {
+    OnePointTables t{};
+    for (int i = 0; i < 4; ++i) t.six[i] = 6.0, t.fifteen[i] = 15.0, t.ten[i] = 10.0, t.one[i] = 1.0;
+    for (int i = 0; i < 32; ++i) {
+        const bool top = i % 8 == 7;
+        const int lane = (i / 8) % 2 * 8;  // byte shuffles index within 128-bit halves
+        t.firstSign[i] = top ? static_cast<char>(lane + 2) : static_cast<char>(0x80);
+        t.secondSign[i] = top ? static_cast<char>(lane + 4) : static_cast<char>(0x80);
     }
-    const __m256d bx = _mm256_permute4x64_pd(f, 0x00);
-    const __m256d by = _mm256_permute4x64_pd(f, 0x55);
-    const __m256d bz = _mm256_permute4x64_pd(f, 0xAA);
-    const __m256d fade = Fade4(f);  // u, v, w, 1
-    // Lanes (000, 100, 010, 110): x = (fx, fx - 1, fx, fx - 1), y = (fy, fy, fy - 1, fy - 1).
-    const __m256d xs = _mm256_sub_pd(bx, _mm256_setr_pd(0.0, 1.0, 0.0, 1.0));
-    const __m256d ys = _mm256_sub_pd(by, _mm256_setr_pd(0.0, 0.0, 1.0, 1.0));
-    const __m256d g0 = GradientEven(d, xs, ys, bz);
-    const __m256d g1 = GradientOdd(d, xs, ys, _mm256_sub_pd(bz, _mm256_set1_pd(1.0)));
-    // Along x, all four pairs at once: (000, 001, 010, 011) to (100, 101, 110, 111), giving
-    // (y0z0, y0z1, y1z0, y1z1); then along y, the low half to the high half; then along z.
-    const __m256d a = _mm256_unpacklo_pd(g0, g1);
-    const __m256d b = _mm256_unpackhi_pd(g0, g1);
-    const __m256d u = _mm256_permute4x64_pd(fade, 0x00);
-    const __m256d lx = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(b, a), u), a);
+    const auto& p = noise::detail::kPerlinPermutation.v;
+    for (int i = 0; i < 512; ++i) {
+        t.perm[i] = static_cast<std::uint8_t>(p[i]);
+        t.perm2[i] = static_cast<std::uint16_t>(p[i] * 2);
+        t.terms[i][0] = OnePointTerms(p[i]);
+        t.terms[i][1] = OnePointTerms(p[(i + 1) & 511]);
+    }
+    return t;
+}
+alignas(64) constexpr OnePointTables kOnePoint = MakeOnePointTables();
+
+// FastFloor's minus one for a truncation t of v: t - 1 + (0 < v), with the comparison's carry flag.
+// Only for t != INT32_MIN (v in range, not NaN).
+TG_AVX2_INLINE std::uint32_t TruncMinusOne(std::int32_t t, double v, __m128d zero) {
+    auto r = static_cast<std::uint32_t>(t);
+    asm("vcomisd %[v], %[zero]\n\tadc $-1, %[r]" : [r] "+r"(r) : [v] "x"(v), [zero] "x"(zero) : "cc");
+    return r;
+}
+
+// Arithmetic with a constant vector as the memory operand: the compiler would broadcast each
+// constant into a register first, one more instruction in flight per use.
+#define TG_MEMORY_OPERAND(name, insn, T)                                                               \
+    TG_AVX2_INLINE T name(T a, const void* m) {                                                        \
+        T r;                                                                                           \
+        asm(insn " %[m], %[a], %[r]" : [r] "=x"(r) : [a] "x"(a), [m] "m"(*static_cast<const T*>(m))); \
+        return r;                                                                                      \
+    }
+TG_MEMORY_OPERAND(MulMem, "vmulpd", __m256d)
+TG_MEMORY_OPERAND(AddMem, "vaddpd", __m256d)
+TG_MEMORY_OPERAND(SubMem, "vsubpd", __m256d)
+TG_MEMORY_OPERAND(AndMem, "vandpd", __m256d)
+TG_MEMORY_OPERAND(ShuffleBytesMem, "vpshufb", __m256i)
+#undef TG_MEMORY_OPERAND
+
+// The gradients of 4 corners whose lanes pair up by z within each 128-bit half, so that first
+// (x or y) is a lane-local permute of xy = (x, y | x', y') and second (y or z) a blend.
+TG_AVX2_INLINE __m256d GradientPairsOfZ(__m256i d, __m256d xy, __m256d y, __m256d z) {
+    const OnePointTables& t = kOnePoint;
+    const __m256d first = _mm256_permutevar_pd(xy, d);
+    const __m256d second = _mm256_blendv_pd(y, z, _mm256_castsi256_pd(d));
+    const __m256d negateFirst = _mm256_castsi256_pd(ShuffleBytesMem(d, t.firstSign));
+    const __m256d negateSecond = _mm256_castsi256_pd(ShuffleBytesMem(d, t.secondSign));
+    return _mm256_add_pd(_mm256_xor_pd(first, negateFirst), _mm256_xor_pd(second, negateSecond));
+}
+
+// Any point, exactly: the 4-point kernel with the point in every lane.
+TG_AVX2 __attribute__((noinline, cold)) double NoiseAnyRange(double x, double y, double z) {
+    const __m256d r = Finish4(RegHashes(_mm256_set1_pd(x), _mm256_set1_pd(y), _mm256_set1_pd(z)));
+    return _mm256_cvtsd_f64(r);
+}
+
+}  // namespace
+
+// One point. Lookups in scalar registers; the 8 cell corners as two 4-lane vectors, corners 000, 001,
+// 010, 011 and 100, 101, 110, 111; the same double operations per corner and lerp as the scalar path.
+TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
+    const std::int32_t rx = _mm_cvttsd_si32(_mm_set_sd(x));
+    const std::int32_t ry = _mm_cvttsd_si32(_mm_set_sd(y));
+    const std::int32_t rz = _mm_cvttsd_si32(_mm_set_sd(z));
+    // Out of range or NaN: the cell index saturates and the offsets need the integer path.
+    if (__builtin_expect(rx == INT32_MIN, 0)) return NoiseAnyRange(x, y, z);
+    if (__builtin_expect(ry == INT32_MIN, 0)) return NoiseAnyRange(x, y, z);
+    if (__builtin_expect(rz == INT32_MIN, 0)) return NoiseAnyRange(x, y, z);
+    const OnePointTables& t = kOnePoint;
+    const __m128d zero = _mm_setzero_pd();
+    const std::uint64_t xi = TruncMinusOne(rx, x, zero) & 255u;
+    const std::uint64_t yi = TruncMinusOne(ry, y, zero) & 255u;
+    const std::uint64_t zi = TruncMinusOne(rz, z, zero) & 255u;
+    const std::uint64_t px0 = t.perm[xi], px1 = t.perm[xi + 1];
+    const std::uint16_t* py = t.perm2 + yi;
+    const std::uint64_t aa = py[px0], ab = py[px0 + 1], ba = py[px1], bb = py[px1 + 1];
+    const std::uint64_t* terms = &t.terms[zi][0];  // a hash h x2 from perm2 is the pair at terms[h]
+    const auto pair = [terms](std::uint64_t at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(terms + at)); };
+    const __m256i d0 = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(aa)), pair(ab), 1);
+    const __m256i d1 = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(ba)), pair(bb), 1);
+
+    // Offsets (fx, fy, fz, 1): within range the truncation as a double, minus 1 unless v > 0, is
+    // the cell index exactly.
+    const __m256d pos = _mm256_setr_pd(x, y, z, 0.0);
+    const __m256d notPositive = _mm256_cmp_pd(pos, _mm256_setzero_pd(), _CMP_NGT_UQ);
+    const __m256d trunc = _mm256_round_pd(pos, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d f = _mm256_sub_pd(pos, _mm256_sub_pd(trunc, AndMem(notPositive, t.one)));
+    const __m256d f1 = SubMem(f, t.one);
+    const __m256d fade = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(f, f), f),
+                                       AddMem(_mm256_mul_pd(SubMem(MulMem(f, t.six), t.fifteen), f), t.ten));
+    const __m128d fLow = _mm256_castpd256_pd128(f), f1Low = _mm256_castpd256_pd128(f1);
+    const __m256d xy0 = _mm256_insertf128_pd(f, _mm_blend_pd(fLow, f1Low, 2), 1);                  // fx fy | fx fy1
+    const __m256d xy1 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_blend_pd(f1Low, fLow, 2)), f1Low, 1);  // fx1 fy | fx1 fy1
+    const __m256d ys = _mm256_permute_pd(_mm256_insertf128_pd(f, f1Low, 1), 0xF);                // fy fy fy1 fy1
+    const __m256d xz = _mm256_unpacklo_pd(f, f1);                                                  // fx fx1 | fz fz1
+    const __m256d zs = _mm256_permute2f128_pd(xz, xz, 0x11);                                       // fz fz1 fz fz1
+    const __m256d g0 = GradientPairsOfZ(d0, xy0, ys, zs);
+    const __m256d g1 = GradientPairsOfZ(d1, xy1, ys, zs);
+    // Along x, all four pairs at once, giving (y0z0, y0z1, y1z0, y1z1); then along y, the low half to
+    // the high half; then along z.
+    const __m256d u = _mm256_broadcastsd_pd(_mm256_castpd256_pd128(fade));
+    const __m256d lx = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(g1, g0), u), g0);
     const __m128d ya = _mm256_castpd256_pd128(lx), yb = _mm256_extractf128_pd(lx, 1);
     const __m128d v = _mm_permute_pd(_mm256_castpd256_pd128(fade), 0x3);
     const __m128d ly = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(yb, ya), v), ya);  // z0, z1
-    const double z0 = _mm_cvtsd_f64(ly);
-    const double z1 = _mm_cvtsd_f64(_mm_unpackhi_pd(ly, ly));
-    const double w = _mm_cvtsd_f64(_mm256_extractf128_pd(fade, 1));
-    return (z1 - z0) * w + z0;
+    const __m128d z1 = _mm_permute_pd(ly, 0x1);
+    const __m128d w = _mm256_extractf128_pd(fade, 1);
+    return _mm_cvtsd_f64(_mm_add_sd(_mm_mul_sd(_mm_sub_sd(z1, ly), w), ly));
 }
 
 TG_AVX2 double NoiseOneAvx2(double x, double y, double z) { return NoiseOne(x, y, z); }

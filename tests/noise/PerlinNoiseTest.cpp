@@ -101,10 +101,11 @@ TEST(PerlinNoise, EqualsADirectTranscriptionBitForBit) {
             ASSERT_EQ(Bits(PerlinNoise::Noise(x, y, z)), Bits(RefNoise(x, y, z)))
                 << noise::simd::LevelName(noise::simd::ActiveLevel()) << " " << x << " " << y << " " << z;
         }
-        // Whole and half-whole coordinates, where the offsets are exactly 0 or 1.
-        for (double x : {-2.0, -1.0, -0.5, 0.0, 0.5, 1.0, 3.0})
-            for (double y : {-1.0, 0.0, 0.25, 2.0})
-                for (double z : {-3.0, 0.0, 0.75, 1.0})
+        // Whole and half-whole coordinates, where the offsets are exactly 0 or 1, signed zeros and
+        // values so close to zero that an offset of 1 - v rounds to 1.
+        for (double x : {-2.0, -1.0, -0.5, 0.0, -0.0, -1e-300, 0.5, 1.0, 3.0})
+            for (double y : {-1.0, 0.0, -0.0, 0.25, 2.0, 1e-300})
+                for (double z : {-3.0, 0.0, -0.0, -1e-20, 0.75, 1.0})
                     ASSERT_EQ(Bits(PerlinNoise::Noise(x, y, z)), Bits(RefNoise(x, y, z))) << x << " " << y << " " << z;
     }
     noise::simd::ResetLevel();
