@@ -111,29 +111,55 @@ constexpr void GradientTerms(std::int32_t h, bool& firstIsY, bool& negateFirst, 
     }
 }
 
-// For each table index i: the terms of the hashes permutation[i] (the "even" corner) and
-// permutation[i + 1] (the "odd" corner) as single bits, placed so that every mask is one operation
-// away (blendv reads bit 63 only; the exclusive-or signs must be bit 63 alone). Even corner: bit 63
-// negate first, 62 first = y, 61 second = z, 55 (alone in its byte) negate second. Odd corner: bit 0
-// negate first, 2 first = y, 3 second = z, 47 (alone in its byte) negate second. Constant data.
-struct GradientPairs {
-    std::uint64_t v[512];
-};
 constexpr std::uint64_t TermBits(std::int32_t h, int negateFirstBit, int firstIsYBit, int secondIsZBit,
                                  int negateSecondBit) {
     bool firstIsY = false, negateFirst = false, secondIsZ = false, negateSecond = false;
-    GradientTerms(h, firstIsY, negateFirst, secondIsZ, negateSecond);
+    GradientTerms(h & 15, firstIsY, negateFirst, secondIsZ, negateSecond);
     return std::uint64_t{negateFirst} << negateFirstBit | std::uint64_t{firstIsY} << firstIsYBit |
            std::uint64_t{secondIsZ} << secondIsZBit | std::uint64_t{negateSecond} << negateSecondBit;
 }
-constexpr GradientPairs MakeGradientPairs() {
-    GradientPairs g{};
+
+// The kernels' constant data, in one object so that one base address reaches all of it.
+//
+// pairs[i] (batch kernel): the terms of the hashes permutation[i] (the "even" corner) and
+// permutation[i + 1] (the "odd" corner) as single bits, placed so that every mask is one operation
+// away, with one byte shuffle per corner (blendv reads bit 63 only; the exclusive-or signs must be
+// bit 63 alone). Even corner: bit 63 negate first, 62 first = y, 61 second = z, 55 (alone in its
+// byte) negate second. Odd corner: bit 0 negate first, 2 first = y, 3 second = z, 47 (alone in its
+// byte) negate second.
+//
+// terms[i] (one-point kernel): the terms of permutation[i] and of permutation[i + 1] as two words:
+// bit 1 first = y (read by vpermilpd), bit 63 second = z (read by blendv), bit 23 negate first and
+// bit 39 negate second (alone in bytes 2 and 4).
+struct alignas(64) KernelTables {
+    double six[4], fifteen[4], ten[4], one[4];
+    char firstSign[32], secondSign[32];  // byte shuffles: byte 2 (4) of each 64-bit lane to its top byte
+    std::uint8_t perm[512];              // permutation as bytes
+    std::uint16_t perm2[512];            // permutation x 2: a hash's offset in `terms`, in 8-byte units
+    std::uint64_t pairs[512];
+    std::uint64_t terms[512][2];
+};
+constexpr KernelTables MakeKernelTables() {
+    KernelTables t{};
+    for (int i = 0; i < 4; ++i) t.six[i] = 6.0, t.fifteen[i] = 15.0, t.ten[i] = 10.0, t.one[i] = 1.0;
+    for (int i = 0; i < 32; ++i) {
+        const bool top = i % 8 == 7;
+        const int half = (i / 8) % 2 * 8;  // byte shuffles index within 128-bit halves
+        t.firstSign[i] = top ? static_cast<char>(half + 2) : static_cast<char>(0x80);
+        t.secondSign[i] = top ? static_cast<char>(half + 4) : static_cast<char>(0x80);
+    }
     const auto& p = noise::detail::kPerlinPermutation.v;
-    for (int i = 0; i < 512; ++i)
-        g.v[i] = TermBits(p[i] & 15, 63, 62, 61, 55) | TermBits(p[(i + 1) & 511] & 15, 0, 2, 3, 47);
-    return g;
+    for (int i = 0; i < 512; ++i) {
+        const std::int32_t even = p[i], odd = p[(i + 1) & 511];
+        t.perm[i] = static_cast<std::uint8_t>(even);
+        t.perm2[i] = static_cast<std::uint16_t>(even * 2);
+        t.pairs[i] = TermBits(even, 63, 62, 61, 55) | TermBits(odd, 0, 2, 3, 47);
+        t.terms[i][0] = TermBits(even, 23, 1, 63, 39);
+        t.terms[i][1] = TermBits(odd, 23, 1, 63, 39);
+    }
+    return t;
 }
-alignas(64) constexpr GradientPairs kGradientPairs = MakeGradientPairs();
+alignas(64) constexpr KernelTables kTables = MakeKernelTables();
 
 TG_AVX2_INLINE __m256d GradientMasked(__m256i negateFirst, __m256i firstIsY, __m256i secondIsZ, __m256i negateSecond,
                                       __m256d x, __m256d y, __m256d z) {
@@ -161,7 +187,7 @@ TG_AVX2_INLINE __m256d GradientOdd(__m256i d, __m256d x, __m256d y, __m256d z) {
                           TopByteFrom(d, 5), x, y, z);
 }
 
-// 4 points' cell: the gradient selections of the 8 corners as kGradientPairs lanes (the even part
+// 4 points' cell: the gradient selections of the 8 corners as `pairs` lanes (the even part
 // for corners 000, 100, 010, 110, the odd part for 001, 101, 011, 111) and the offsets in the cell.
 struct Cell4 {
     __m256i hA0, hB0, hA1, hB1;
@@ -207,7 +233,7 @@ TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
         const std::uint64_t B = (px >> 32) + iy[k];
         __builtin_memcpy(&pa, p + A, 8);
         __builtin_memcpy(&pb, p + B, 8);
-        const std::uint64_t* sel = kGradientPairs.v + iz[k];
+        const std::uint64_t* sel = kTables.pairs + iz[k];
         a0[k] = static_cast<long long>(sel[pa & 0xffffffffu]);
         a1[k] = static_cast<long long>(sel[pa >> 32]);
         b0[k] = static_cast<long long>(sel[pb & 0xffffffffu]);
@@ -218,7 +244,6 @@ TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
                  _mm256_sub_pd(x, _mm256_cvtepi32_pd(X0)), _mm256_sub_pd(y, _mm256_cvtepi32_pd(Y0)),
                  _mm256_sub_pd(z, _mm256_cvtepi32_pd(Z0))};
 }
-
 
 // n <= kBlock points, n a multiple of 4; two groups of 4 points per step, so that the scalar
 // lookups of one overlap the vector arithmetic of the other.
@@ -241,45 +266,8 @@ namespace {
 
 // The one-point kernel. Its time is set by how many instructions of consecutive calls the core can
 // hold in flight, times the length of its dependency chain, so both are kept short: byte and
-// 16-bit tables for the lookups, every table and constant in one object (one base address),
-// constants as memory operands, and gradient terms selected straight from the table bits.
-
-// The gradient terms of one hash as a table word: bit 1 first = y (read by vpermilpd), bit 63
-// second = z (read by blendv), bit 23 negate first and bit 39 negate second, each alone in its byte
-// (2 and 4) so that one byte shuffle makes it a sign mask.
-constexpr std::uint64_t OnePointTerms(std::int32_t h) {
-    bool firstIsY = false, negateFirst = false, secondIsZ = false, negateSecond = false;
-    GradientTerms(h & 15, firstIsY, negateFirst, secondIsZ, negateSecond);
-    return std::uint64_t{firstIsY} << 1 | std::uint64_t{secondIsZ} << 63 | std::uint64_t{negateFirst} << 23 |
-           std::uint64_t{negateSecond} << 39;
-}
-
-struct alignas(64) OnePointTables {
-    double six[4], fifteen[4], ten[4], one[4];
-    char firstSign[32], secondSign[32];  // byte shuffles: byte 2 (4) of each 64-bit lane to its top byte
-    std::uint8_t perm[512];              // permutation as bytes
-    std::uint16_t perm2[512];            // permutation x 2: a hash's offset in `terms`, in 8-byte units
-    std::uint64_t terms[512][2];         // terms of permutation[i] and permutation[i + 1]
-};
-constexpr OnePointTables MakeOnePointTables() {
-    OnePointTables t{};
-    for (int i = 0; i < 4; ++i) t.six[i] = 6.0, t.fifteen[i] = 15.0, t.ten[i] = 10.0, t.one[i] = 1.0;
-    for (int i = 0; i < 32; ++i) {
-        const bool top = i % 8 == 7;
-        const int lane = (i / 8) % 2 * 8;  // byte shuffles index within 128-bit halves
-        t.firstSign[i] = top ? static_cast<char>(lane + 2) : static_cast<char>(0x80);
-        t.secondSign[i] = top ? static_cast<char>(lane + 4) : static_cast<char>(0x80);
-    }
-    const auto& p = noise::detail::kPerlinPermutation.v;
-    for (int i = 0; i < 512; ++i) {
-        t.perm[i] = static_cast<std::uint8_t>(p[i]);
-        t.perm2[i] = static_cast<std::uint16_t>(p[i] * 2);
-        t.terms[i][0] = OnePointTerms(p[i]);
-        t.terms[i][1] = OnePointTerms(p[(i + 1) & 511]);
-    }
-    return t;
-}
-alignas(64) constexpr OnePointTables kOnePoint = MakeOnePointTables();
+// 16-bit tables for the lookups, constants as memory operands, and gradient terms selected straight
+// from the table bits (`terms`).
 
 // FastFloor's minus one for a truncation t of v: t - 1 + (0 < v), with the comparison's carry flag.
 // Only for t != INT32_MIN (v in range, not NaN).
@@ -307,7 +295,7 @@ TG_MEMORY_OPERAND(ShuffleBytesMem, "vpshufb", __m256i)
 // The gradients of 4 corners whose lanes pair up by z within each 128-bit half, so that first
 // (x or y) is a lane-local permute of xy = (x, y | x', y') and second (y or z) a blend.
 TG_AVX2_INLINE __m256d GradientPairsOfZ(__m256i d, __m256d xy, __m256d y, __m256d z) {
-    const OnePointTables& t = kOnePoint;
+    const KernelTables& t = kTables;
     const __m256d first = _mm256_permutevar_pd(xy, d);
     const __m256d second = _mm256_blendv_pd(y, z, _mm256_castsi256_pd(d));
     const __m256d negateFirst = _mm256_castsi256_pd(ShuffleBytesMem(d, t.firstSign));
@@ -333,7 +321,7 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
     if (__builtin_expect(rx == INT32_MIN, 0)) return NoiseAnyRange(x, y, z);
     if (__builtin_expect(ry == INT32_MIN, 0)) return NoiseAnyRange(x, y, z);
     if (__builtin_expect(rz == INT32_MIN, 0)) return NoiseAnyRange(x, y, z);
-    const OnePointTables& t = kOnePoint;
+    const KernelTables& t = kTables;
     const __m128d zero = _mm_setzero_pd();
     const std::uint64_t xi = TruncMinusOne(rx, x, zero) & 255u;
     const std::uint64_t yi = TruncMinusOne(ry, y, zero) & 255u;
