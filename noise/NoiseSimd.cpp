@@ -86,14 +86,6 @@ TG_AVX2_INLINE __m128i FastFloor4(__m256d v) {
 
 TG_AVX2_INLINE float FloatAbs(float v) { return _mm_cvtss_f32(_mm_andnot_ps(_mm_set_ss(-0.0f), _mm_set_ss(v))); }
 
-TG_AVX2_INLINE __m256d Fade4(__m256d t) {
-    const __m256d t3 = _mm256_mul_pd(_mm256_mul_pd(t, t), t);
-    const __m256d inner = _mm256_add_pd(
-        _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(t, _mm256_set1_pd(6.0)), _mm256_set1_pd(15.0)), t),
-        _mm256_set1_pd(10.0));
-    return _mm256_mul_pd(t3, inner);
-}
-
 TG_AVX2_INLINE __m256d Lerp4(__m256d t, __m256d a, __m256d b) {
     return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(b, a), t), a);
 }
@@ -134,6 +126,8 @@ constexpr std::uint64_t TermBits(std::int32_t h, int negateFirstBit, int firstIs
 struct alignas(64) KernelTables {
     double six[4], fifteen[4], ten[4], one[4];
     char firstSign[32], secondSign[32];  // byte shuffles: byte 2 (4) of each 64-bit lane to its top byte
+    char byte6[32], byte5[32];           // byte shuffles: byte 6 (5) of each 64-bit lane to its top byte
+    std::uint64_t sign[4];
     std::uint8_t perm[512];              // permutation as bytes
     std::uint16_t perm2[512];            // permutation x 2: a hash's offset in `terms`, in 8-byte units
     std::uint64_t pairs[512];
@@ -141,12 +135,17 @@ struct alignas(64) KernelTables {
 };
 constexpr KernelTables MakeKernelTables() {
     KernelTables t{};
-    for (int i = 0; i < 4; ++i) t.six[i] = 6.0, t.fifteen[i] = 15.0, t.ten[i] = 10.0, t.one[i] = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        t.six[i] = 6.0, t.fifteen[i] = 15.0, t.ten[i] = 10.0, t.one[i] = 1.0;
+        t.sign[i] = 0x8000000000000000ull;
+    }
     for (int i = 0; i < 32; ++i) {
         const bool top = i % 8 == 7;
         const int half = (i / 8) % 2 * 8;  // byte shuffles index within 128-bit halves
         t.firstSign[i] = top ? static_cast<char>(half + 2) : static_cast<char>(0x80);
         t.secondSign[i] = top ? static_cast<char>(half + 4) : static_cast<char>(0x80);
+        t.byte6[i] = top ? static_cast<char>(half + 6) : static_cast<char>(0x80);
+        t.byte5[i] = top ? static_cast<char>(half + 5) : static_cast<char>(0x80);
     }
     const auto& p = noise::detail::kPerlinPermutation.v;
     for (int i = 0; i < 512; ++i) {
@@ -161,6 +160,28 @@ constexpr KernelTables MakeKernelTables() {
 }
 alignas(64) constexpr KernelTables kTables = MakeKernelTables();
 
+// Arithmetic with a constant vector as the memory operand: the compiler would broadcast each
+// constant into a register first, one more instruction in flight per use.
+#define TG_MEMORY_OPERAND(name, insn, T)                                                               \
+    TG_AVX2_INLINE T name(T a, const void* m) {                                                        \
+        T r;                                                                                           \
+        asm(insn " %[m], %[a], %[r]" : [r] "=x"(r) : [a] "x"(a), [m] "m"(*static_cast<const T*>(m))); \
+        return r;                                                                                      \
+    }
+TG_MEMORY_OPERAND(MulMem, "vmulpd", __m256d)
+TG_MEMORY_OPERAND(AddMem, "vaddpd", __m256d)
+TG_MEMORY_OPERAND(SubMem, "vsubpd", __m256d)
+TG_MEMORY_OPERAND(AndMem, "vandpd", __m256d)
+TG_MEMORY_OPERAND(AndBitsMem, "vpand", __m256i)
+TG_MEMORY_OPERAND(ShuffleBytesMem, "vpshufb", __m256i)
+#undef TG_MEMORY_OPERAND
+
+TG_AVX2_INLINE __m256d Fade4(__m256d t) {
+    const KernelTables& c = kTables;
+    const __m256d t3 = _mm256_mul_pd(_mm256_mul_pd(t, t), t);
+    return _mm256_mul_pd(t3, AddMem(_mm256_mul_pd(SubMem(MulMem(t, c.six), c.fifteen), t), c.ten));
+}
+
 TG_AVX2_INLINE __m256d GradientMasked(__m256i negateFirst, __m256i firstIsY, __m256i secondIsZ, __m256i negateSecond,
                                       __m256d x, __m256d y, __m256d z) {
     const __m256d first = _mm256_blendv_pd(x, y, _mm256_castsi256_pd(firstIsY));
@@ -168,23 +189,15 @@ TG_AVX2_INLINE __m256d GradientMasked(__m256i negateFirst, __m256i firstIsY, __m
     return _mm256_add_pd(_mm256_xor_pd(first, _mm256_castsi256_pd(negateFirst)),
                          _mm256_xor_pd(second, _mm256_castsi256_pd(negateSecond)));
 }
-// Byte `from` of each 64-bit lane moved to the top byte, the other bytes zero.
-TG_AVX2_INLINE __m256i TopByteFrom(__m256i d, char from) {
-    const char z = static_cast<char>(0x80);
-    const char f0 = from, f1 = static_cast<char>(from + 8);
-    return _mm256_shuffle_epi8(d, _mm256_setr_epi8(z, z, z, z, z, z, z, f0, z, z, z, z, z, z, z, f1,
-                                                   z, z, z, z, z, z, z, f0, z, z, z, z, z, z, z, f1));
-}
 // The gradient of the even corner of a pair lane (shifts by one as additions).
 TG_AVX2_INLINE __m256d GradientEven(__m256i d, __m256d x, __m256d y, __m256d z) {
-    const __m256i sign = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
     const __m256i d1 = _mm256_add_epi64(d, d), d2 = _mm256_add_epi64(d1, d1);
-    return GradientMasked(_mm256_and_si256(d, sign), d1, d2, TopByteFrom(d, 6), x, y, z);
+    return GradientMasked(AndBitsMem(d, kTables.sign), d1, d2, ShuffleBytesMem(d, kTables.byte6), x, y, z);
 }
 // The gradient of the odd corner of a pair lane.
 TG_AVX2_INLINE __m256d GradientOdd(__m256i d, __m256d x, __m256d y, __m256d z) {
     return GradientMasked(_mm256_slli_epi64(d, 63), _mm256_slli_epi64(d, 61), _mm256_slli_epi64(d, 60),
-                          TopByteFrom(d, 5), x, y, z);
+                          ShuffleBytesMem(d, kTables.byte5), x, y, z);
 }
 
 // 4 points' cell: the gradient selections of the 8 corners as `pairs` lanes (the even part
@@ -197,8 +210,7 @@ struct Cell4 {
 TG_AVX2_INLINE __m256d Finish4(const Cell4& c) {
     const __m256d fx = c.fx, fy = c.fy, fz = c.fz;
     const __m256d u = Fade4(fx), v = Fade4(fy), w = Fade4(fz);
-    const __m256d one = _mm256_set1_pd(1.0);
-    const __m256d fx1 = _mm256_sub_pd(fx, one), fy1 = _mm256_sub_pd(fy, one), fz1 = _mm256_sub_pd(fz, one);
+    const __m256d fx1 = SubMem(fx, kTables.one), fy1 = SubMem(fy, kTables.one), fz1 = SubMem(fz, kTables.one);
     const __m256d g000 = GradientEven(c.hA0, fx, fy, fz);
     const __m256d g100 = GradientEven(c.hB0, fx1, fy, fz);
     const __m256d g010 = GradientEven(c.hA1, fx, fy1, fz);
@@ -216,6 +228,13 @@ constexpr std::size_t kBlock = 64;
 
 // The lookups of 4 points with scalar 64-bit loads of adjacent table entries (faster here than
 // the gather instructions), and the cell offsets.
+// Two table words as the lanes of a vector, each load part of the lane insert.
+TG_AVX2_INLINE __m128i Lanes2(const std::uint64_t* lo, const std::uint64_t* hi) {
+    const __m128d l = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lo)));
+    return _mm_castpd_si128(_mm_loadh_pd(l, reinterpret_cast<const double*>(hi)));
+}
+TG_AVX2_INLINE __m256i Join(__m128i lo, __m128i hi) { return _mm256_set_m128i(hi, lo); }
+
 TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
     alignas(16) std::uint32_t ix[4], iy[4], iz[4];
     const __m128i mask = _mm_set1_epi32(255);
@@ -224,23 +243,27 @@ TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
     _mm_store_si128(reinterpret_cast<__m128i*>(iy), _mm_and_si128(Y0, mask));
     _mm_store_si128(reinterpret_cast<__m128i*>(iz), _mm_and_si128(Z0, mask));
     const std::int32_t* p = PerlinNoise::permutation;
-    long long a0[4], a1[4], b0[4], b1[4];
-    for (int k = 0; k < 4; ++k) {
-        // Unsigned 64-bit index arithmetic: no sign or zero extensions between the loads.
-        std::uint64_t px, pa, pb;
-        __builtin_memcpy(&px, p + ix[k], 8);
-        const std::uint64_t A = (px & 0xffffffffu) + iy[k];
-        const std::uint64_t B = (px >> 32) + iy[k];
-        __builtin_memcpy(&pa, p + A, 8);
-        __builtin_memcpy(&pb, p + B, 8);
-        const std::uint64_t* sel = kTables.pairs + iz[k];
-        a0[k] = static_cast<long long>(sel[pa & 0xffffffffu]);
-        a1[k] = static_cast<long long>(sel[pa >> 32]);
-        b0[k] = static_cast<long long>(sel[pb & 0xffffffffu]);
-        b1[k] = static_cast<long long>(sel[pb >> 32]);
+    __m128i h[4][2];  // corner pairs AA, AB, BA, BB; points 0-1, 2-3
+    for (int half = 0; half < 2; ++half) {
+        const std::uint64_t* at[2][4];
+        for (int j = 0; j < 2; ++j) {
+            const int k = 2 * half + j;
+            // Unsigned 64-bit index arithmetic: no sign or zero extensions between the loads.
+            std::uint64_t px, pa, pb;
+            __builtin_memcpy(&px, p + ix[k], 8);
+            const std::uint64_t A = (px & 0xffffffffu) + iy[k];
+            const std::uint64_t B = (px >> 32) + iy[k];
+            __builtin_memcpy(&pa, p + A, 8);
+            __builtin_memcpy(&pb, p + B, 8);
+            const std::uint64_t* sel = kTables.pairs + iz[k];
+            at[j][0] = sel + (pa & 0xffffffffu);
+            at[j][1] = sel + (pa >> 32);
+            at[j][2] = sel + (pb & 0xffffffffu);
+            at[j][3] = sel + (pb >> 32);
+        }
+        for (int c = 0; c < 4; ++c) h[c][half] = Lanes2(at[0][c], at[1][c]);
     }
-    return Cell4{_mm256_setr_epi64x(a0[0], a0[1], a0[2], a0[3]), _mm256_setr_epi64x(b0[0], b0[1], b0[2], b0[3]),
-                 _mm256_setr_epi64x(a1[0], a1[1], a1[2], a1[3]), _mm256_setr_epi64x(b1[0], b1[1], b1[2], b1[3]),
+    return Cell4{Join(h[0][0], h[0][1]), Join(h[2][0], h[2][1]), Join(h[1][0], h[1][1]), Join(h[3][0], h[3][1]),
                  _mm256_sub_pd(x, _mm256_cvtepi32_pd(X0)), _mm256_sub_pd(y, _mm256_cvtepi32_pd(Y0)),
                  _mm256_sub_pd(z, _mm256_cvtepi32_pd(Z0))};
 }
@@ -277,20 +300,6 @@ TG_AVX2_INLINE std::uint32_t TruncMinusOne(std::int32_t t, double v, __m128d zer
     return r;
 }
 
-// Arithmetic with a constant vector as the memory operand: the compiler would broadcast each
-// constant into a register first, one more instruction in flight per use.
-#define TG_MEMORY_OPERAND(name, insn, T)                                                               \
-    TG_AVX2_INLINE T name(T a, const void* m) {                                                        \
-        T r;                                                                                           \
-        asm(insn " %[m], %[a], %[r]" : [r] "=x"(r) : [a] "x"(a), [m] "m"(*static_cast<const T*>(m))); \
-        return r;                                                                                      \
-    }
-TG_MEMORY_OPERAND(MulMem, "vmulpd", __m256d)
-TG_MEMORY_OPERAND(AddMem, "vaddpd", __m256d)
-TG_MEMORY_OPERAND(SubMem, "vsubpd", __m256d)
-TG_MEMORY_OPERAND(AndMem, "vandpd", __m256d)
-TG_MEMORY_OPERAND(ShuffleBytesMem, "vpshufb", __m256i)
-#undef TG_MEMORY_OPERAND
 
 // The gradients of 4 corners whose lanes pair up by z within each 128-bit half, so that first
 // (x or y) is a lane-local permute of xy = (x, y | x', y') and second (y or z) a blend.
