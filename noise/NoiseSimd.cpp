@@ -226,8 +226,6 @@ TG_AVX2_INLINE __m256d Finish4(const Cell4& c) {
 // Points per block of the batch kernels (a multiple of 8).
 constexpr std::size_t kBlock = 64;
 
-// The lookups of 4 points with scalar 64-bit loads of adjacent table entries (faster here than
-// the gather instructions), and the cell offsets.
 // Two table words as the lanes of a vector, each load part of the lane insert.
 TG_AVX2_INLINE __m128i Lanes2(const std::uint64_t* lo, const std::uint64_t* hi) {
     const __m128d l = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lo)));
@@ -235,6 +233,8 @@ TG_AVX2_INLINE __m128i Lanes2(const std::uint64_t* lo, const std::uint64_t* hi) 
 }
 TG_AVX2_INLINE __m256i Join(__m128i lo, __m128i hi) { return _mm256_set_m128i(hi, lo); }
 
+// The lookups of 4 points with scalar 64-bit loads of adjacent table entries (faster here than
+// the gather instructions), and the cell offsets.
 TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
     alignas(16) std::uint32_t ix[4], iy[4], iz[4];
     const __m128i mask = _mm_set1_epi32(255);
@@ -283,10 +283,6 @@ TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The one-point kernel. Its time is set by how many instructions of consecutive calls the core can
 // hold in flight, times the length of its dependency chain, so both are kept short: byte and
 // 16-bit tables for the lookups, constants as memory operands, and gradient terms selected straight
@@ -300,6 +296,10 @@ TG_AVX2_INLINE std::uint32_t TruncMinusOne(std::int32_t t, double v, __m128d zer
     return r;
 }
 
+// The pair of table words (corners with z and z + 1) at `at` words from `terms`.
+TG_AVX2_INLINE __m128i TermPair(const std::uint64_t* terms, std::uint64_t at) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(terms + at));
+}
 
 // The gradients of 4 corners whose lanes pair up by z within each 128-bit half, so that first
 // (x or y) is a lane-local permute of xy = (x, y | x', y') and second (y or z) a blend.
@@ -339,9 +339,8 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
     const std::uint16_t* py = t.perm2 + yi;
     const std::uint64_t aa = py[px0], ab = py[px0 + 1], ba = py[px1], bb = py[px1 + 1];
     const std::uint64_t* terms = &t.terms[zi][0];  // a hash h x2 from perm2 is the pair at terms[h]
-    const auto pair = [terms](std::uint64_t at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(terms + at)); };
-    const __m256i d0 = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(aa)), pair(ab), 1);
-    const __m256i d1 = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(ba)), pair(bb), 1);
+    const __m256i d0 = _mm256_inserti128_si256(_mm256_castsi128_si256(TermPair(terms, aa)), TermPair(terms, ab), 1);
+    const __m256i d1 = _mm256_inserti128_si256(_mm256_castsi128_si256(TermPair(terms, ba)), TermPair(terms, bb), 1);
 
     // Offsets (fx, fy, fz, 1): within range the truncation as a double, minus 1 unless v > 0, is
     // the cell index exactly.
@@ -353,11 +352,13 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
     const __m256d fade = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(f, f), f),
                                        AddMem(_mm256_mul_pd(SubMem(MulMem(f, t.six), t.fifteen), f), t.ten));
     const __m128d fLow = _mm256_castpd256_pd128(f), f1Low = _mm256_castpd256_pd128(f1);
-    const __m256d xy0 = _mm256_insertf128_pd(f, _mm_blend_pd(fLow, f1Low, 2), 1);                  // fx fy | fx fy1
-    const __m256d xy1 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_blend_pd(f1Low, fLow, 2)), f1Low, 1);  // fx1 fy | fx1 fy1
-    const __m256d ys = _mm256_permute_pd(_mm256_insertf128_pd(f, f1Low, 1), 0xF);                // fy fy fy1 fy1
-    const __m256d xz = _mm256_unpacklo_pd(f, f1);                                                  // fx fx1 | fz fz1
-    const __m256d zs = _mm256_permute2f128_pd(xz, xz, 0x11);                                       // fz fz1 fz fz1
+    // The gradient inputs of corners 000 001 | 010 011 and 100 101 | 110 111.
+    const __m256d xy0 = _mm256_insertf128_pd(f, _mm_blend_pd(fLow, f1Low, 2), 1);  // fx fy | fx fy1
+    const __m128d x1y = _mm_blend_pd(f1Low, fLow, 2);
+    const __m256d xy1 = _mm256_insertf128_pd(_mm256_castpd128_pd256(x1y), f1Low, 1);  // fx1 fy | fx1 fy1
+    const __m256d ys = _mm256_permute_pd(_mm256_insertf128_pd(f, f1Low, 1), 0xF);  // fy fy | fy1 fy1
+    const __m256d xz = _mm256_unpacklo_pd(f, f1);                                  // fx fx1 | fz fz1
+    const __m256d zs = _mm256_permute2f128_pd(xz, xz, 0x11);                       // fz fz1 | fz fz1
     const __m256d g0 = GradientPairsOfZ(d0, xy0, ys, zs);
     const __m256d g1 = GradientPairsOfZ(d1, xy1, ys, zs);
     // Along x, all four pairs at once, giving (y0z0, y0z1, y1z0, y1z1); then along y, the low half to
