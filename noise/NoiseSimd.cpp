@@ -125,28 +125,25 @@ constexpr std::uint64_t TermBits(std::int32_t h, int negateFirstBit, int firstIs
 // bit 39 negate second (alone in bytes 2 and 4).
 struct alignas(64) KernelTables {
     double six[4], fifteen[4], ten[4], one[4];
-    char firstSign[32], secondSign[32];  // byte shuffles: byte 2 (4) of each 64-bit lane to its top byte
-    char byte6[32], byte5[32];           // byte shuffles: byte 6 (5) of each 64-bit lane to its top byte
+    // Byte shuffles: byte k of each 64-bit lane to its top byte, the other bytes zero.
+    char fromByte2[32], fromByte4[32], fromByte5[32], fromByte6[32];
     std::uint64_t sign[4];
     std::uint8_t perm[512];              // permutation as bytes
     std::uint16_t perm2[512];            // permutation x 2: a hash's offset in `terms`, in 8-byte units
     std::uint64_t pairs[512];
     std::uint64_t terms[512][2];
 };
+constexpr void TopByteFrom(char (&shuffle)[32], int k) {
+    for (int i = 0; i < 32; ++i)  // byte shuffles index within 128-bit halves
+        shuffle[i] = i % 8 == 7 ? static_cast<char>((i / 8) % 2 * 8 + k) : static_cast<char>(0x80);
+}
 constexpr KernelTables MakeKernelTables() {
     KernelTables t{};
     for (int i = 0; i < 4; ++i) {
         t.six[i] = 6.0, t.fifteen[i] = 15.0, t.ten[i] = 10.0, t.one[i] = 1.0;
         t.sign[i] = 0x8000000000000000ull;
     }
-    for (int i = 0; i < 32; ++i) {
-        const bool top = i % 8 == 7;
-        const int half = (i / 8) % 2 * 8;  // byte shuffles index within 128-bit halves
-        t.firstSign[i] = top ? static_cast<char>(half + 2) : static_cast<char>(0x80);
-        t.secondSign[i] = top ? static_cast<char>(half + 4) : static_cast<char>(0x80);
-        t.byte6[i] = top ? static_cast<char>(half + 6) : static_cast<char>(0x80);
-        t.byte5[i] = top ? static_cast<char>(half + 5) : static_cast<char>(0x80);
-    }
+    TopByteFrom(t.fromByte2, 2), TopByteFrom(t.fromByte4, 4), TopByteFrom(t.fromByte5, 5), TopByteFrom(t.fromByte6, 6);
     const auto& p = noise::detail::kPerlinPermutation.v;
     for (int i = 0; i < 512; ++i) {
         const std::int32_t even = p[i], odd = p[(i + 1) & 511];
@@ -192,12 +189,12 @@ TG_AVX2_INLINE __m256d GradientMasked(__m256i negateFirst, __m256i firstIsY, __m
 // The gradient of the even corner of a pair lane (shifts by one as additions).
 TG_AVX2_INLINE __m256d GradientEven(__m256i d, __m256d x, __m256d y, __m256d z) {
     const __m256i d1 = _mm256_add_epi64(d, d), d2 = _mm256_add_epi64(d1, d1);
-    return GradientMasked(AndBitsMem(d, kTables.sign), d1, d2, ShuffleBytesMem(d, kTables.byte6), x, y, z);
+    return GradientMasked(AndBitsMem(d, kTables.sign), d1, d2, ShuffleBytesMem(d, kTables.fromByte6), x, y, z);
 }
 // The gradient of the odd corner of a pair lane.
 TG_AVX2_INLINE __m256d GradientOdd(__m256i d, __m256d x, __m256d y, __m256d z) {
     return GradientMasked(_mm256_slli_epi64(d, 63), _mm256_slli_epi64(d, 61), _mm256_slli_epi64(d, 60),
-                          ShuffleBytesMem(d, kTables.byte5), x, y, z);
+                          ShuffleBytesMem(d, kTables.fromByte5), x, y, z);
 }
 
 // 4 points' cell: the gradient selections of the 8 corners as `pairs` lanes (the even part
@@ -307,8 +304,8 @@ TG_AVX2_INLINE __m256d GradientPairsOfZ(__m256i d, __m256d xy, __m256d y, __m256
     const KernelTables& t = kTables;
     const __m256d first = _mm256_permutevar_pd(xy, d);
     const __m256d second = _mm256_blendv_pd(y, z, _mm256_castsi256_pd(d));
-    const __m256d negateFirst = _mm256_castsi256_pd(ShuffleBytesMem(d, t.firstSign));
-    const __m256d negateSecond = _mm256_castsi256_pd(ShuffleBytesMem(d, t.secondSign));
+    const __m256d negateFirst = _mm256_castsi256_pd(ShuffleBytesMem(d, t.fromByte2));
+    const __m256d negateSecond = _mm256_castsi256_pd(ShuffleBytesMem(d, t.fromByte4));
     return _mm256_add_pd(_mm256_xor_pd(first, negateFirst), _mm256_xor_pd(second, negateSecond));
 }
 
