@@ -346,8 +346,7 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
     const __m256d trunc = _mm256_round_pd(pos, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     const __m256d f = _mm256_sub_pd(pos, _mm256_sub_pd(trunc, AndMem(notPositive, t.one)));
     const __m256d f1 = SubMem(f, t.one);
-    const __m256d fade = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(f, f), f),
-                                       AddMem(_mm256_mul_pd(SubMem(MulMem(f, t.six), t.fifteen), f), t.ten));
+    const __m256d fade = Fade4(f);  // u, v, w, 1
     const __m128d fLow = _mm256_castpd256_pd128(f), f1Low = _mm256_castpd256_pd128(f1);
     // The gradient inputs of corners 000 001 | 010 011 and 100 101 | 110 111.
     const __m256d xy0 = _mm256_insertf128_pd(f, _mm_blend_pd(fLow, f1Low, 2), 1);  // fx fy | fx fy1

@@ -292,6 +292,16 @@ TEST(LevelOfDetail, NothingSplitsWithTheInitialDistances) {
     EXPECT_TRUE(f.planet->SubdivisionQueue().empty());
 }
 
+// What the last sweep recorded for `s` equals what the patch measures on its own, nothing kept.
+void ExpectSweptAsMeasuredAlone(Surface& s, std::size_t i) {
+    const float swept = s.distance, sweptAngle = s.angle;
+    const Vec3 sweptCorner = s.closestCorner;
+    s.UpdateLOD();
+    EXPECT_EQ(s.distance, swept) << i;
+    EXPECT_EQ(s.angle, sweptAngle) << i;
+    EXPECT_EQ(s.closestCorner, sweptCorner) << i;
+}
+
 // What a sweep keeps between sweeps (world probe points) follows the planet and the probes:
 // after each change, a sweep measures exactly what a patch measured on its own does.
 TEST(LevelOfDetail, SweepsMeasureAsFreshCallsAfterThePlanetOrTheProbesChange) {
@@ -319,15 +329,7 @@ TEST(LevelOfDetail, SweepsMeasureAsFreshCallsAfterThePlanetOrTheProbesChange) {
         f.planet->UpdateLevelOfDetail();  // a sweep that keeps what it may
         changes[change]();
         f.planet->UpdateLevelOfDetail();  // the sweep under test
-        for (std::size_t i = 0; i < f.planet->surfaces.size(); ++i) {
-            Surface& s = f.Root(i);
-            const float swept = s.distance, sweptAngle = s.angle;
-            const Vec3 sweptCorner = s.closestCorner;
-            s.UpdateLOD();  // measured on its own, nothing kept
-            EXPECT_EQ(s.distance, swept) << i;
-            EXPECT_EQ(s.angle, sweptAngle) << i;
-            EXPECT_EQ(s.closestCorner, sweptCorner) << i;
-        }
+        for (std::size_t i = 0; i < f.planet->surfaces.size(); ++i) ExpectSweptAsMeasuredAlone(f.Root(i), i);
     }
 }
 
@@ -359,15 +361,7 @@ TEST(LevelOfDetail, SweepsMeasureChildrenAsFreshCallsAfterTheirParentPatchMoves)
         changes[change]();
         f.planet->UpdateLevelOfDetail();
         ASSERT_TRUE(root.hasSubsurfaces);
-        for (std::size_t i = 0; i < root.subSurfaces.size(); ++i) {
-            Surface& child = *root.subSurfaces[i].get();
-            const float swept = child.distance, sweptAngle = child.angle;
-            const Vec3 sweptCorner = child.closestCorner;
-            child.UpdateLOD();
-            EXPECT_EQ(child.distance, swept) << i;
-            EXPECT_EQ(child.angle, sweptAngle) << i;
-            EXPECT_EQ(child.closestCorner, sweptCorner) << i;
-        }
+        for (std::size_t i = 0; i < root.subSurfaces.size(); ++i) ExpectSweptAsMeasuredAlone(*root.subSurfaces[i], i);
     }
 }
 

@@ -359,6 +359,22 @@ void SaveMacroDoc(const std::string& file, const std::string& path) {
     doc.nodes = {macro, out};
     ASSERT_TRUE(doc.Save(file));
 }
+// A document whose output takes one generator.
+void SaveGeneratorDoc(const std::string& file) {
+    TerrainModule doc;
+    auto gen = std::make_shared<GeneratorNode>(0, 0);
+    auto out = std::make_shared<OutputNode>(0, 0);
+    out->Connect(gen, 0);
+    doc.nodes = {gen, out};
+    ASSERT_TRUE(doc.Save(file));
+}
+// An addition node with its two ports.
+std::shared_ptr<OperatorNode> MakeAdd() {
+    auto add = std::make_shared<OperatorNode>(0, 0);
+    add->type = OperatorNode::OPERATORTYPE::ADD;
+    add->SetInputs();
+    return add;
+}
 }  // namespace
 
 TEST_F(TerrainFixture, MacroThatCannotLoadContributesZero) {
@@ -432,12 +448,7 @@ TEST_F(TerrainFixture, MacroFilesNestAtMost16Deep) {
     auto chain = [&](int files) {
         for (int i = 0; i + 1 < files; ++i)
             SaveMacroDoc(ProjectPath("Terrains/D" + std::to_string(i)), "Resources/Terrains/D" + std::to_string(i + 1) + ".txt");
-        TerrainModule leaf;
-        auto gen = std::make_shared<GeneratorNode>(0, 0);
-        auto out = std::make_shared<OutputNode>(0, 0);
-        out->Connect(gen, 0);
-        leaf.nodes = {gen, out};
-        ASSERT_TRUE(leaf.Save(ProjectPath("Terrains/D" + std::to_string(files - 1))));
+        SaveGeneratorDoc(ProjectPath("Terrains/D" + std::to_string(files - 1)));
     };
     chain(TerrainModule::kMaxMacroDepth);
     auto doc = TerrainModule::Load(ProjectPath("Terrains/D0"), false, 0, 1);
@@ -452,17 +463,10 @@ TEST_F(TerrainFixture, MacroFilesNestAtMost16Deep) {
 
 TEST_F(TerrainFixture, OneLoadReadsAtMost256Files) {
     // Terrains/L<k> adds two macros of L<k-1>: loading it reads 2^(k+1) - 1 files.
-    TerrainModule leaf;
-    auto gen = std::make_shared<GeneratorNode>(0, 0);
-    auto leafOut = std::make_shared<OutputNode>(0, 0);
-    leafOut->Connect(gen, 0);
-    leaf.nodes = {gen, leafOut};
-    ASSERT_TRUE(leaf.Save(ProjectPath("Terrains/L0")));
+    SaveGeneratorDoc(ProjectPath("Terrains/L0"));
     for (int k = 1; k <= 8; ++k) {
         TerrainModule doc;
-        auto add = std::make_shared<OperatorNode>(0, 0);
-        add->type = OperatorNode::OPERATORTYPE::ADD;
-        add->SetInputs();
+        auto add = MakeAdd();
         auto out = std::make_shared<OutputNode>(0, 0);
         out->Connect(add, 0);
         doc.nodes = {add, out};
@@ -490,9 +494,7 @@ TEST_F(TerrainFixture, GraphsThatFanOutAreRefused) {
     NodePtr last = std::make_shared<GeneratorNode>(0, 0);
     doc.nodes.push_back(last);
     for (int i = 0; i < 20; ++i) {
-        auto add = std::make_shared<OperatorNode>(0, 0);
-        add->type = OperatorNode::OPERATORTYPE::ADD;
-        add->SetInputs();
+        auto add = MakeAdd();
         add->Connect(last, 0);
         add->Connect(last, 1);
         doc.nodes.push_back(add);
@@ -526,9 +528,7 @@ TEST_F(TerrainFixture, WorkPerEvaluationIsBounded) {
     NodePtr last = curve;
     doc.nodes = {gen, curve};
     for (int i = 0; i < 3; ++i) {
-        auto a = std::make_shared<OperatorNode>(0, 0);
-        a->type = OperatorNode::OPERATORTYPE::ADD;
-        a->SetInputs();
+        auto a = MakeAdd();
         a->Connect(last, 0);
         a->Connect(last, 1);
         doc.nodes.push_back(a);
