@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "apps/terrain-tool/PlanetGltf.h"
+#include "apps/gltf/PlanetGltf.h"
 #include "apps/terrain-tool/ToolSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -107,7 +107,7 @@ int RunMesh(const MeshOptions& o) {
     report(true);
 
     // Visible leaves, roots in order, each followed depth-first by its descendants.
-    std::vector<NamedMesh> meshes;
+    std::vector<gltf::NamedMesh> meshes;
     std::size_t vertices = 0;
     std::vector<std::pair<planet::Surface*, std::string>> stack;
     for (int i = roots - 1; i >= 0; --i)
@@ -128,7 +128,7 @@ int RunMesh(const MeshOptions& o) {
             if (planet::Surface* c = s->subSurfaces[k].get()) stack.emplace_back(c, name + "/" + std::to_string(k));
     }
     std::string why;
-    if (!WritePlanetGlb(meshes, o.out, why)) throw ToolError(1, why);
+    if (!gltf::WritePlanetGlb(meshes, o.out, why)) throw ToolError(1, why);
     std::fprintf(stderr, "terrain-tool mesh: wrote %zu patches (%zu vertices) to %s\n", meshes.size(), vertices,
                  o.out.c_str());
     return 0;

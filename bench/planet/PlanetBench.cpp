@@ -34,7 +34,7 @@
 #include "noise/TerrainModule.h"
 #include "planet/Planet.h"
 #include "planet/SurfaceGeometry.h"
-#include "tests/planet/RootFrame.h"
+#include "tests/support/RootFrame.h"
 #include "planet/ThreadScheduler.h"
 
 using namespace planet;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"

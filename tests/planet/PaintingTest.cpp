@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/Log.h"
 
 using namespace planet;

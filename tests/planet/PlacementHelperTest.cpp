@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"

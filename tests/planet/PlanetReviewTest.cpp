@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 
 using namespace planet;
 using namespace planet::test;

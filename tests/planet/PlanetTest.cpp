@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/platform/Platform.h"

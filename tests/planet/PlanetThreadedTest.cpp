@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/render/Mesh.h"
 
 using namespace planet;

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/render/Mesh.h"
 
 using namespace planet;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/render/Renderer.h"
 #include "planet/SurfaceColor.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "planet/SurfaceEvent.h"
 
 using namespace planet;

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "planet/SurfaceEvent.h"
 
 using namespace planet;

@@ -6,7 +6,7 @@
 
 #include "noise/Const.h"
 #include "noise/Fbm.h"
-#include "RootFrame.h"
+#include "tests/support/RootFrame.h"
 #include "planet/SurfaceGeometry.h"
 
 using namespace planet;

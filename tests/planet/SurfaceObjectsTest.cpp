@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "TestEngine.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"

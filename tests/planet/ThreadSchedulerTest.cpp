@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TestEngine.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/SceneObject.h"
 #include "planet/ThreadScheduler.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "TestEngine.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/SceneObject.h"
 #include "planet/ThreadScheduler.h"
 

@@ -1,11 +1,11 @@
-#include "apps/terrain-tool/PlanetGltf.h"
+#include "apps/gltf/PlanetGltf.h"
 
 #include <cstring>
 #include <limits>
 
 #include <tiny_gltf.h>
 
-namespace terrain_tool {
+namespace gltf {
 
 namespace {
 
@@ -123,4 +123,4 @@ bool WritePlanetGlb(const std::vector<NamedMesh>& meshes, const std::string& pat
     return true;
 }
 
-}  // namespace terrain_tool
+}  // namespace gltf

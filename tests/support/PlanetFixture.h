@@ -1,10 +1,13 @@
 #pragma once
-// A headless engine with one planet on a small hills terrain (detail 8), for the planet tests.
+// Planet test helpers: a headless engine in play or edit mode, and one with a planet on a small
+// hills terrain (detail 8). Main thread only, like the engine they drive.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "TestEngine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "noise/Fbm.h"
 #include "noise/TerrainModule.h"
@@ -12,6 +15,13 @@
 #include "planet/ThreadScheduler.h"
 
 namespace planet::test {
+
+inline engine::EngineOptions Headless(bool playMode = true) {
+    engine::EngineOptions o;
+    o.persistentPrefs = false;
+    o.playMode = playMode;
+    return o;
+}
 
 inline noise::ModulePtr Hills() { return std::make_shared<noise::Fbm>(1.3f, 2.0f, 0.5f, 4, 7.0f, false, false); }
 

@@ -5,8 +5,8 @@
 
 #include <tiny_gltf.h>
 
-#include "PlanetFixture.h"
-#include "apps/terrain-tool/PlanetGltf.h"
+#include "tests/support/PlanetFixture.h"
+#include "apps/gltf/PlanetGltf.h"
 #include "engine/render/Mesh.h"
 
 using namespace planet;
@@ -25,16 +25,16 @@ std::vector<T> Read(const tinygltf::Model& m, int accessor) {
     return out;
 }
 
-TEST(MeshExport, GlbHoldsEveryPatchWithItsArrays) {
+TEST(PlanetGltf, GlbHoldsEveryPatchWithItsArrays) {
     PlanetFixture f(false);
     f.planet->meshResolution = 6;
     f.Generate();
-    std::vector<terrain_tool::NamedMesh> meshes;
+    std::vector<gltf::NamedMesh> meshes;
     for (std::size_t i = 0; i < f.planet->surfaces.size(); ++i)
         meshes.push_back({"Surface" + std::to_string(i), f.planet->surfaces[i]->mesh.get()});
-    const std::string path = (std::filesystem::temp_directory_path() / "planet_mesh_export_test.glb").string();
+    const std::string path = (std::filesystem::temp_directory_path() / "planet_gltf_test.glb").string();
     std::string why;
-    ASSERT_TRUE(terrain_tool::WritePlanetGlb(meshes, path, why)) << why;
+    ASSERT_TRUE(gltf::WritePlanetGlb(meshes, path, why)) << why;
 
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
@@ -74,7 +74,7 @@ TEST(MeshExport, GlbHoldsEveryPatchWithItsArrays) {
     }
 }
 
-TEST(MeshExport, MalformedMeshIsRefused) {
+TEST(PlanetGltf, MalformedMeshIsRefused) {
     engine::Mesh m;
     m.vertices.resize(3);
     m.normals.resize(3);
@@ -82,7 +82,7 @@ TEST(MeshExport, MalformedMeshIsRefused) {
     m.uv.resize(3);
     m.triangles = {0, 1, 7};
     std::string why;
-    EXPECT_FALSE(terrain_tool::WritePlanetGlb({{"Bad", &m}}, "/nonexistent/never.glb", why));
+    EXPECT_FALSE(gltf::WritePlanetGlb({{"Bad", &m}}, "/nonexistent/never.glb", why));
     EXPECT_EQ(why, "mesh Bad has an index outside its vertices");
 }
 

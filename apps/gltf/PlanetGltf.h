@@ -13,7 +13,7 @@
 
 #include "engine/render/Mesh.h"
 
-namespace terrain_tool {
+namespace gltf {
 
 struct NamedMesh {
     std::string name;
@@ -24,4 +24,4 @@ struct NamedMesh {
 // malformed (arrays of different lengths, an index outside the vertices).
 bool WritePlanetGlb(const std::vector<NamedMesh>& meshes, const std::string& path, std::string& why);
 
-}  // namespace terrain_tool
+}  // namespace gltf
