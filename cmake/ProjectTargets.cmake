@@ -30,15 +30,37 @@ function(tg_executable name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
+# Test programs share one precompiled GoogleTest header (TG_TEST_PCH=OFF turns it off); it is
+# built once per configuration with the flags every test program uses.
+option(TG_TEST_PCH "Share a precompiled GoogleTest header between the test programs" ON)
+function(_tg_test_common name)
+  target_compile_options(${name} PRIVATE ${TG_WARNINGS} ${TG_FP_FLAGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TG_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TG_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+endfunction()
+
 # tg_test(NAME SOURCES... [DEPS libs...] [LABELS labels...]) : a GoogleTest program run by CTest.
 function(tg_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(TG_TEST_PCH AND NOT TARGET tg_test_pch)
+    # An executable like the tests, so that its code-generation flags (-fPIE) match theirs.
+    file(WRITE ${PROJECT_BINARY_DIR}/tg_test_pch.cpp "int main() { return 0; }\n")
+    add_executable(tg_test_pch ${PROJECT_BINARY_DIR}/tg_test_pch.cpp)
+    target_compile_options(tg_test_pch PRIVATE ${TG_WARNINGS} ${TG_FP_FLAGS})
+    target_include_directories(tg_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(tg_test_pch PRIVATE GTest::gtest)
+    target_compile_definitions(tg_test_pch PRIVATE
+      TG_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TG_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+    target_precompile_headers(tg_test_pch PRIVATE <gtest/gtest.h>)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${TG_WARNINGS} ${TG_FP_FLAGS})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    TG_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TG_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+  _tg_test_common(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(TG_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM tg_test_pch)
+  endif()
   set(_labels ${ARG_LABELS})
   if(NOT _labels)
     set(_labels unit)
