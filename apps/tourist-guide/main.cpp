@@ -17,9 +17,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiSystem.h"
-#include "game_shell/GameScenes.h"
 #include "game_shell/ScriptLine.h"
 #include "game_shell/ScriptRunner.h"
+#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     engine.SetInputSource(&input);
     engine::ui::UiSystem ui(engine);
     engine::ui::ImmediateGui gui(engine);
-    game_shell::GameScenes::RegisterAll(engine);
+    scenes::GameScenes::RegisterAll(engine);
 
     game_shell::ScriptRunner runner(engine, input, std::cout);
     const int status = runner.Run(parsed.lines);

@@ -10,7 +10,7 @@
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiSystem.h"
 #include "game_shell/GameManager.h"
-#include "game_shell/GameScenes.h"
+#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void RunMission(benchmark::State& state, int scene, double settleSeconds, bool p
     engine.SetInputSource(&input);
     engine::ui::UiSystem ui(engine);
     engine::ui::ImmediateGui gui(engine);
-    game_shell::GameScenes::RegisterAll(engine);
+    scenes::GameScenes::RegisterAll(engine);
     engine.StartScene(scene);
     engine.RunFor(settleSeconds, 1.0 / 60.0);
     if (paused) {

@@ -15,13 +15,13 @@
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiSystem.h"
 #include "game_shell/GameManager.h"
-#include "game_shell/GameScenes.h"
 #include "game_shell/MenuManger.h"
 #include "game_shell/ScriptLine.h"
 #include "game_shell/ScriptRunner.h"
 #include "game_shell/TaptoContinue.h"
 #include "game_shell/TextTyping.h"
 #include "game_shell/gamplaymanager.h"
+#include "scenes/GameScenes.h"
 
 namespace game_shell::testing {
 
@@ -48,7 +48,7 @@ protected:
     GameFixture() : engine(MemoryOptions()), ui(engine), gui(engine) {
         ResetProcessState();
         engine.SetInputSource(&input);
-        GameScenes::RegisterAll(engine);
+        scenes::GameScenes::RegisterAll(engine);
     }
     ~GameFixture() override { ResetProcessState(); }
 

@@ -1,7 +1,5 @@
 // Scenes 0 (splash) and 1 (title with tap to continue).
 
-#include "content/scenes/SceneKit.h"
-#include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -11,12 +9,15 @@
 #include "game_shell/Menu.h"
 #include "game_shell/SplashScene.h"
 #include "game_shell/TaptoContinue.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
 
-namespace game_shell::scenes {
+namespace scenes {
 
 namespace {
 
 using namespace engine;
+using namespace game_shell;
 
 void BuildSplash(Scene& s) {
     SceneObject& canvas = MakeCanvas(s, "Canvas");
@@ -52,4 +53,4 @@ void RegisterTitleScenes(Engine& engine) {
     engine.scenes().Register(1, "Title", BuildTitle);
 }
 
-}  // namespace game_shell::scenes
+}  // namespace scenes

@@ -27,7 +27,7 @@ namespace game_shell {
 class Menu;
 }
 
-namespace game_shell::scenes {
+namespace scenes {
 
 struct Place {
     engine::Vec2 centre{0.0f};
@@ -45,7 +45,7 @@ engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, i
 engine::SceneObject& MakeElement(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place);
 // A panel: backdrop image, canvas group, the panel state machine ("isOpen", state "Open") and
 // a Menu. Starts closed.
-Menu& MakePanel(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place);
+game_shell::Menu& MakePanel(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place);
 engine::ui::Text& MakeText(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place,
                            const std::string& text, int fontSize = 28);
 engine::ui::Image& MakeImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place,
@@ -57,7 +57,7 @@ engine::ui::Button& MakeButton(engine::Scene& scene, engine::SceneObject& parent
 // A button bound through a MenuButton to an operation that takes a panel.
 engine::ui::Button& MakePanelButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                                     Place place, const std::string& label, const std::string& action,
-                                    std::function<void(Menu*)> call, Menu* panel);
+                                    std::function<void(game_shell::Menu*)> call, game_shell::Menu* panel);
 engine::ui::Slider& MakeSlider(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place,
                                float value);
 // A simple model: a box of `size` (metres) with its lowest face on the object's origin, drawn
@@ -67,7 +67,7 @@ engine::SceneObject& MakeBoxModel(engine::Scene& scene, engine::SceneObject* par
 // A full-screen loading panel named `name`: a filled bar ("Loading Bar", fill 0) and its
 // percentage text ("Loading Text", "0%"). The scene adds the display that watches its load.
 struct LoadingPanel {
-    Menu& menu;
+    game_shell::Menu& menu;
     engine::ui::Image& bar;
     engine::ui::Text& percent;
 };
@@ -88,4 +88,4 @@ public:
     void OnStarted() override;
 };
 
-}  // namespace game_shell::scenes
+}  // namespace scenes

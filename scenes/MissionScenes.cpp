@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "content/scenes/SceneKit.h"
-#include "content/scenes/Scenes.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -22,7 +20,6 @@
 #include "game_shell/FPSDisplay.h"
 #include "game_shell/FollowCameraRig.h"
 #include "game_shell/GameManager.h"
-#include "game_shell/GameScenes.h"
 #include "game_shell/LoadingPercentage.h"
 #include "game_shell/Menu.h"
 #include "game_shell/Screenshot.h"
@@ -32,14 +29,16 @@
 #include "game_shell/gamplaymanager.h"
 #include "game_shell/level_manager.h"
 #include "game_shell/model_selection.h"
+#include "scenes/GameScenes.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
 
-namespace game_shell {
+namespace scenes {
 
 namespace {
 
 using namespace engine;
-using scenes::At;
-using scenes::Full;
+using namespace game_shell;
 namespace anim = engine::animation;
 constexpr auto W = MissionKind::Walking;
 constexpr auto D = MissionKind::Driving;
@@ -115,7 +114,7 @@ void BuildMission(Scene& s, const MissionScene& m) {
     SceneObject& buses = s.CreateObject("model_selection");
     auto& selection = buses.AddComponent<model_selection>();
     for (int i = 1; i <= 3; ++i) {
-        SceneObject& bus = scenes::MakeBoxModel(s, &buses, "Bus " + std::to_string(i), Vec3(2.5f, 3.2f, 11.0f),
+        SceneObject& bus = MakeBoxModel(s, &buses, "Bus " + std::to_string(i), Vec3(2.5f, 3.2f, 11.0f),
                                                 i == 1 ? Color(0.9f, 0.8f, 0.1f) : i == 2 ? Color(0.2f, 0.4f, 0.9f) : Color(0.8f, 0.1f, 0.1f));
         bus.SetTag("Player");
         bus.SetActive(false);
@@ -124,20 +123,20 @@ void BuildMission(Scene& s, const MissionScene& m) {
     SceneObject& timber = s.CreateObject("Timber");  // the heavy object check_fps switches
 
     // Canvas: gameplay HUD, in-play panel, the four menus, loading, briefing.
-    SceneObject& canvas = scenes::MakeCanvas(s, "Canvas");
+    SceneObject& canvas = MakeCanvas(s, "Canvas");
     // The gameplay canvas (HUD and camera view): hidden until the briefing ends (show_Alpha).
-    SceneObject& controls = scenes::MakeElement(s, canvas, "Controls", Full());
-    scenes::MakeText(s, controls, "Mission Title", At(0, 320, 600, 50), "Mission " + std::to_string(m.mission));
+    SceneObject& controls = MakeElement(s, canvas, "Controls", Full());
+    MakeText(s, controls, "Mission Title", At(0, 320, 600, 50), "Mission " + std::to_string(m.mission));
 
     // The on-screen driving or walking controls (hidden during the briefing).
-    SceneObject& gameplayUi = scenes::MakeElement(s, canvas, "GamePlayUI", Full());
-    scenes::MakeText(s, gameplayUi, "Controls Hint", At(0, -320, 800, 50),
+    SceneObject& gameplayUi = MakeElement(s, canvas, "GamePlayUI", Full());
+    MakeText(s, gameplayUi, "Controls Hint", At(0, -320, 800, 50),
                      m.kind == MissionKind::Driving ? "Steer, accelerate, brake" : "Walk with the joystick");
     // Briefing: the backdrop, then the typed text in front of it (a sibling, so hiding the
     // backdrop does not stop the typing); the menus are drawn above both.
-    auto& bg = scenes::MakeImage(s, canvas, "BG", Full(), "UI/briefing");
+    auto& bg = MakeImage(s, canvas, "BG", Full(), "UI/briefing");
     bg.color = Color(0, 0, 0, 0.8f);
-    auto& text = scenes::MakeText(s, canvas, "Text", At(0, 0, 1100, 400), "", 36);
+    auto& text = MakeText(s, canvas, "Text", At(0, 0, 1100, 400), "", 36);
     auto& typing = text.object().AddComponent<audio::AudioSource>();
     typing.clip = audio::AudioClip::Load("Audio/typing");
     typing.playOnAwake = false;
@@ -145,17 +144,17 @@ void BuildMission(Scene& s, const MissionScene& m) {
     typer.story = SceneStory(m.scene);
     typer.BG = &bg.object();
 
-    Menu& gameplayMenu = scenes::MakePanel(s, canvas, "Gameplay Menu", At(560, 300, 140, 100));
+    Menu& gameplayMenu = MakePanel(s, canvas, "Gameplay Menu", At(560, 300, 140, 100));
 
     SceneObject& managers = s.CreateObject("GameManager");
     auto& gm = managers.AddComponent<GameManager>();
     auto& gpm = managers.AddComponent<gamplaymanager>();
-    scenes::MakeButton(s, gameplayMenu.object(), "Pause Button", At(0, 0, 120, 80), "Pause", &gm, "gamepause");
+    MakeButton(s, gameplayMenu.object(), "Pause Button", At(0, 0, 120, 80), "Pause", &gm, "gamepause");
 
     auto& camera = controls.AddComponent<CameraChangeMenu>();
-    scenes::MakeButton(s, controls, "Camera Button", At(560, 180, 140, 80), "Camera", &camera, "ChangeView");
-    Menu& cameraMenu = scenes::MakePanel(s, controls, "Camera Change Menu", At(420, 180, 140, 200));
-    scenes::MakeText(s, cameraMenu.object(), "Camera Text", At(0, 0, 140, 60), "Views");
+    MakeButton(s, controls, "Camera Button", At(560, 180, 140, 80), "Camera", &camera, "ChangeView");
+    Menu& cameraMenu = MakePanel(s, controls, "Camera Change Menu", At(420, 180, 140, 200));
+    MakeText(s, cameraMenu.object(), "Camera Text", At(0, 0, 140, 60), "Views");
     camera.Camera_Change_Menu = &cameraMenu;
 
     auto replay = [&gpm = gpm](Menu* p) { gpm.Replay(p); };
@@ -163,29 +162,29 @@ void BuildMission(Scene& s, const MissionScene& m) {
     auto next = [&gpm = gpm](Menu* p) { gpm.Next(p); };
     auto mainmenu = [&gpm = gpm](Menu* p) { gpm.Mainmenu(p); };
 
-    Menu& clear = scenes::MakePanel(s, canvas, "Level Clear Menu", At(0, 0, 600, 420));
-    scenes::MakeText(s, clear.object(), "Level Clear Text", At(0, 130, 560, 60), "Level Cleared");
-    scenes::MakePanelButton(s, clear.object(), "Next Button", At(-180, -120, 160, 80), "Next", "Next", next, &clear);
-    scenes::MakePanelButton(s, clear.object(), "Replay Button", At(0, -120, 160, 80), "Replay", "Replay", replay, &clear);
-    scenes::MakePanelButton(s, clear.object(), "Main Menu Button", At(180, -120, 160, 80), "Menu", "Mainmenu", mainmenu, &clear);
+    Menu& clear = MakePanel(s, canvas, "Level Clear Menu", At(0, 0, 600, 420));
+    MakeText(s, clear.object(), "Level Clear Text", At(0, 130, 560, 60), "Level Cleared");
+    MakePanelButton(s, clear.object(), "Next Button", At(-180, -120, 160, 80), "Next", "Next", next, &clear);
+    MakePanelButton(s, clear.object(), "Replay Button", At(0, -120, 160, 80), "Replay", "Replay", replay, &clear);
+    MakePanelButton(s, clear.object(), "Main Menu Button", At(180, -120, 160, 80), "Menu", "Mainmenu", mainmenu, &clear);
 
-    Menu& pause = scenes::MakePanel(s, canvas, "Pause Menu", At(0, 0, 600, 420));
-    scenes::MakeText(s, pause.object(), "Pause Text", At(0, 130, 560, 60), "Paused");
-    scenes::MakePanelButton(s, pause.object(), "Resume Button", At(-180, -120, 160, 80), "Resume", "Resume", resume, &pause);
-    scenes::MakePanelButton(s, pause.object(), "Replay Button", At(0, -120, 160, 80), "Replay", "Replay", replay, &pause);
-    scenes::MakePanelButton(s, pause.object(), "Main Menu Button", At(180, -120, 160, 80), "Menu", "Mainmenu", mainmenu, &pause);
-    scenes::MakeButton(s, pause.object(), "High Button", At(-180, 20, 160, 60), "High", &gm, "High_Quality");
-    scenes::MakeButton(s, pause.object(), "Medium Button", At(0, 20, 160, 60), "Medium", &gm, "Med_Quality");
-    scenes::MakeButton(s, pause.object(), "Low Button", At(180, 20, 160, 60), "Low", &gm, "Low_Quality");
+    Menu& pause = MakePanel(s, canvas, "Pause Menu", At(0, 0, 600, 420));
+    MakeText(s, pause.object(), "Pause Text", At(0, 130, 560, 60), "Paused");
+    MakePanelButton(s, pause.object(), "Resume Button", At(-180, -120, 160, 80), "Resume", "Resume", resume, &pause);
+    MakePanelButton(s, pause.object(), "Replay Button", At(0, -120, 160, 80), "Replay", "Replay", replay, &pause);
+    MakePanelButton(s, pause.object(), "Main Menu Button", At(180, -120, 160, 80), "Menu", "Mainmenu", mainmenu, &pause);
+    MakeButton(s, pause.object(), "High Button", At(-180, 20, 160, 60), "High", &gm, "High_Quality");
+    MakeButton(s, pause.object(), "Medium Button", At(0, 20, 160, 60), "Medium", &gm, "Med_Quality");
+    MakeButton(s, pause.object(), "Low Button", At(180, 20, 160, 60), "Low", &gm, "Low_Quality");
 
-    Menu& over = scenes::MakePanel(s, canvas, "Game Over Menu", At(0, 0, 600, 420));
-    scenes::MakeText(s, over.object(), "Game Over Text", At(0, 130, 560, 60), "Game Over");
-    scenes::MakePanelButton(s, over.object(), "Replay Button", At(-90, -120, 160, 80), "Replay", "Replay", replay, &over);
-    scenes::MakePanelButton(s, over.object(), "Main Menu Button", At(90, -120, 160, 80), "Menu", "Mainmenu", mainmenu, &over);
+    Menu& over = MakePanel(s, canvas, "Game Over Menu", At(0, 0, 600, 420));
+    MakeText(s, over.object(), "Game Over Text", At(0, 130, 560, 60), "Game Over");
+    MakePanelButton(s, over.object(), "Replay Button", At(-90, -120, 160, 80), "Replay", "Replay", replay, &over);
+    MakePanelButton(s, over.object(), "Main Menu Button", At(90, -120, 160, 80), "Menu", "Mainmenu", mainmenu, &over);
 
-    scenes::MakeButton(s, controls, "More Apps Button", At(-560, 300, 140, 80), "More", &gpm, "MoreApps");
+    MakeButton(s, controls, "More Apps Button", At(-560, 300, 140, 80), "More", &gpm, "MoreApps");
 
-    auto panel = scenes::MakeLoadingPanel(s, canvas, "Loading Menu");
+    auto panel = MakeLoadingPanel(s, canvas, "Loading Menu");
     Menu& loading = panel.menu;
     panel.bar.object().AddComponent<LoadingPercentage2>()._MyText = &panel.percent;
 
@@ -204,7 +203,7 @@ void BuildMission(Scene& s, const MissionScene& m) {
         controls.SetActive(false);
     }
 
-    scenes::MakeMusic(s, "Audio/level music");
+    MakeMusic(s, "Audio/level music");
     SceneObject& dev = s.CreateObject("Developer");
     dev.AddComponent<Screenshot>();
     dev.AddComponent<FPSDisplay>();
@@ -220,11 +219,9 @@ const MissionScene* GameScenes::Mission(int scene) {
     return &kMissions[static_cast<std::size_t>(scene - kFirstMission)];
 }
 
-namespace scenes {
 void RegisterMissions(Engine& engine) {
     for (const MissionScene& m : kMissions)
         engine.scenes().Register(m.scene, std::string(m.name), [&m](Scene& s) { BuildMission(s, m); });
 }
-}  // namespace scenes
 
-}  // namespace game_shell
+}  // namespace scenes

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/SceneKit.h"
-#include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
@@ -23,12 +21,15 @@
 #include "game_shell/ScrolMapping.h"
 #include "game_shell/SelectPage.h"
 #include "game_shell/Volume_value.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
 
-namespace game_shell::scenes {
+namespace scenes {
 
 namespace {
 
 using namespace engine;
+using namespace game_shell;
 
 // Listener that hides every model of a showroom (the display shows the next one).
 std::function<void()> HideAll(std::vector<Handle<SceneObject>> models) {
@@ -200,4 +201,4 @@ void BuildMainMenu(Scene& s) {
 
 void RegisterMainMenu(Engine& engine) { engine.scenes().Register(2, "MainMenu", BuildMainMenu); }
 
-}  // namespace game_shell::scenes
+}  // namespace scenes

@@ -1,4 +1,4 @@
-#include "content/scenes/SceneKit.h"
+#include "scenes/SceneKit.h"
 
 #include <memory>
 
@@ -24,11 +24,12 @@
 #include "game_shell/MenuButton.h"
 #include "game_shell/MusicHandler.h"
 
-namespace game_shell::scenes {
+namespace scenes {
 
 namespace {
 
 using namespace engine;
+using namespace game_shell;
 namespace anim = engine::animation;
 
 void SetGroupAlpha(SceneObject& target, float a) {
@@ -190,4 +191,4 @@ LoadingPanel MakeLoadingPanel(engine::Scene& scene, engine::SceneObject& canvas,
     return {loading, bar, percent};
 }
 
-}  // namespace game_shell::scenes
+}  // namespace scenes

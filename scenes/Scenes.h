@@ -5,10 +5,10 @@ namespace engine {
 class Engine;
 }
 
-namespace game_shell::scenes {
+namespace scenes {
 
 void RegisterTitleScenes(engine::Engine& engine);
 void RegisterMainMenu(engine::Engine& engine);
 void RegisterMissions(engine::Engine& engine);
 
-}  // namespace game_shell::scenes
+}  // namespace scenes

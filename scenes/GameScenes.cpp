@@ -1,10 +1,10 @@
-#include "game_shell/GameScenes.h"
+#include "scenes/GameScenes.h"
 
-#include "content/scenes/Scenes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "scenes/Scenes.h"
 
-namespace game_shell {
+namespace scenes {
 
 void GameScenes::RegisterAll(engine::Engine& engine) {
     using engine::audio::AudioClip;
@@ -16,9 +16,9 @@ void GameScenes::RegisterAll(engine::Engine& engine) {
     for (const Clip& c : {Clip{"Audio/menu music", 120.0f}, Clip{"Audio/level music", 120.0f},
                           Clip{"Audio/typing", 0.1f}, Clip{"Audio/click", 0.2f}})
         if (!engine.resources().Exists(c.path)) AudioClip::Register(c.path, AudioClip::Silent(c.path, c.seconds));
-    scenes::RegisterTitleScenes(engine);
-    scenes::RegisterMainMenu(engine);
-    scenes::RegisterMissions(engine);
+    RegisterTitleScenes(engine);
+    RegisterMainMenu(engine);
+    RegisterMissions(engine);
 }
 
-}  // namespace game_shell
+}  // namespace scenes

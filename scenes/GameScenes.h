@@ -10,7 +10,7 @@ namespace engine {
 class Engine;
 }
 
-namespace game_shell {
+namespace scenes {
 
 enum class MissionKind { Walking, Driving, Other };
 
@@ -35,4 +35,4 @@ public:
     static const MissionScene* Mission(int scene);
 };
 
-}  // namespace game_shell
+}  // namespace scenes
