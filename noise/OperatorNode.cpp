@@ -1,6 +1,7 @@
 #include "noise/OperatorNode.h"
 
 #include <memory>
+#include <string>
 
 #include "noise/Curve.h"
 #include "noise/Operators.h"
@@ -63,18 +64,36 @@ void OperatorNode::SetInputs() {
     if (count >= 0) CreateInputs(count);
 }
 
-const std::vector<SerializableKeyframe>& OperatorNode::CurveKeyframes() {
-    if (curve) {
-        if (!keyframes) keyframes = SerializableKeyframe::FromKeyframeArray(curve->keys);
-    } else {
-        curve = KeyframeCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
-        if (keyframes) {
-            curve->keys = SerializableKeyframe::ToKeyframeArray(*keyframes);
-        } else {
-            keyframes = SerializableKeyframe::FromKeyframeArray(curve->keys);
-        }
+namespace {
+// The keyframes of `slots`; GraphError naming the node when one of them is null.
+std::vector<SerializableKeyframe> Keys(const OperatorNode& node, const std::vector<KeyframeSlot>& slots) {
+    std::vector<SerializableKeyframe> keys;
+    keys.reserve(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!slots[i])
+            throw GraphError("curve of operator node '" + node.title + "' cannot be built: keyframe " +
+                             std::to_string(i) + " of " + std::to_string(slots.size()) + " is null");
+        keys.push_back(*slots[i]);
     }
-    return *keyframes;
+    return keys;
+}
+}  // namespace
+
+std::vector<SerializableKeyframe> OperatorNode::CurveKeyframes() {
+    if (curve) {
+        if (!keyframes) keyframes = KeyframeSlots(SerializableKeyframe::FromKeyframeArray(curve->keys));
+        return Keys(*this, *keyframes);
+    }
+    if (keyframes) {
+        std::vector<SerializableKeyframe> keys = Keys(*this, *keyframes);
+        curve = KeyframeCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+        curve->keys = SerializableKeyframe::ToKeyframeArray(keys);
+        return keys;
+    }
+    curve = KeyframeCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    std::vector<SerializableKeyframe> keys = SerializableKeyframe::FromKeyframeArray(curve->keys);
+    keyframes = KeyframeSlots(keys);
+    return keys;
 }
 
 ModulePtr OperatorNode::GetModule() {

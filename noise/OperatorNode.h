@@ -52,8 +52,9 @@ public:
     float out2 = 1.0f;       // saved, not used by module building
     // CURVE; not saved. Default: the ease-in-out curve from (0, 0) to (1, 1); empty after reading.
     std::optional<KeyframeCurve> curve;
-    // CURVE; the saved form of `curve`. Absent by default.
-    std::optional<std::vector<SerializableKeyframe>> keyframes;
+    // CURVE; the saved form of `curve`. Absent by default. A file may hold null elements; they
+    // are kept (and saved again) but a curve that has to use them cannot be built.
+    std::optional<std::vector<KeyframeSlot>> keyframes;
 
     // Title "Operator", rectangle (x, y, 200, 150), the default curve, then SetInputs (1 port).
     OperatorNode(int x_, int y_);
@@ -73,8 +74,9 @@ public:
     // exist counts as an empty port (none).
     ModulePtr GetModule() override;
 
-    // The keyframes CURVE uses; updates curve and keyframes.
-    const std::vector<SerializableKeyframe>& CurveKeyframes();
+    // The keyframes CURVE uses; updates curve and keyframes. Throws GraphError, changing nothing,
+    // when those keyframes hold a null element.
+    std::vector<SerializableKeyframe> CurveKeyframes();
 
 private:
     friend struct NodeSerialization;

@@ -2,6 +2,7 @@
 // SerializableKeyframe: the saved form of a curve keyframe. Field order (and
 // file member order) is inTangent, outTangent, time, value.
 
+#include <optional>
 #include <vector>
 
 #include "noise/PlatformTypes.h"
@@ -41,5 +42,13 @@ public:
 
     friend bool operator==(const SerializableKeyframe&, const SerializableKeyframe&) = default;
 };
+
+// An element of a saved keyframe array: a keyframe, or empty where the file holds a null record.
+using KeyframeSlot = std::optional<SerializableKeyframe>;
+
+// The slots of an array without null elements.
+inline std::vector<KeyframeSlot> KeyframeSlots(const std::vector<SerializableKeyframe>& keys) {
+    return {keys.begin(), keys.end()};
+}
 
 }  // namespace noise

@@ -198,7 +198,7 @@ private:
         return Value::Reference(id);
     }
 
-    Value Keyframes(const std::optional<std::vector<SerializableKeyframe>>& k) {
+    Value Keyframes(const std::optional<std::vector<KeyframeSlot>>& k) {
         if (!k) return Value::Null();
         Object o;
         o.kind = Object::Kind::Array;
@@ -206,8 +206,9 @@ private:
         o.lengths = {static_cast<std::int32_t>(k->size())};
         o.elementType = Cls("SerializableKeyframe");
         for (const auto& kf : *k)
-            o.values.push_back(Record(SerializedClass::SerializableKeyframe,
-                                      {kf.inTangent, kf.outTangent, kf.time, kf.value}));
+            o.values.push_back(kf ? Record(SerializedClass::SerializableKeyframe,
+                                           {kf->inTangent, kf->outTangent, kf->time, kf->value})
+                                  : Value::Null());
         auto id = o.id;
         Add(std::move(o));
         return Value::Reference(id);
@@ -471,19 +472,24 @@ private:
         }
         return out;
     }
-    std::optional<std::vector<SerializableKeyframe>> Keyframes(const Ctx& c, const Value& v) {
+    // Null elements are kept: the array is class elements, and null records are allowed there.
+    std::optional<std::vector<KeyframeSlot>> Keyframes(const Ctx& c, const Value& v) {
         const Object* a = Array(c, v, "SerializableKeyframe[]");
         if (!a) return std::nullopt;
         SpendElements(a->values.size());
-        std::vector<SerializableKeyframe> out;
+        std::vector<KeyframeSlot> out;
         out.reserve(a->values.size());
         for (const auto& e : a->values) {
-            if (e.IsNull() || !(e.kind == Value::Kind::Reference && ClassOfObject(*g_.Find(e.ref)) ==
-                                                                      SerializedClass::SerializableKeyframe))
+            if (e.IsNull()) {
+                out.emplace_back();
+                continue;
+            }
+            if (!(e.kind == Value::Kind::Reference &&
+                  ClassOfObject(*g_.Find(e.ref)) == SerializedClass::SerializableKeyframe))
                 Fail("member " + c.member + " of " + c.owner + " holds " + Describe(e) +
                      " where SerializableKeyframe is expected");
             auto f = Fields(*g_.Find(e.ref), {"inTangent", "outTangent", "time", "value"});
-            out.emplace_back(f[0], f[1], f[2], f[3]);
+            out.emplace_back(SerializableKeyframe(f[0], f[1], f[2], f[3]));
         }
         return out;
     }

@@ -44,8 +44,12 @@ std::string Shaping(const Node& n) {
                     o << " keyframes default";
                 } else {
                     o << " keyframes";
-                    for (const auto& k : *p->keyframes)
-                        o << " (" << FormatFloat(k.time) << ", " << FormatFloat(k.value) << ")";
+                    for (const auto& k : *p->keyframes) {
+                        if (k)
+                            o << " (" << FormatFloat(k->time) << ", " << FormatFloat(k->value) << ")";
+                        else
+                            o << " null";
+                    }
                 }
                 break;
             default: break;

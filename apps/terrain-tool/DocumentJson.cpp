@@ -199,9 +199,14 @@ ordered_json ToJson(const TerrainModule& doc) {
             o["out2"] = F(p->out2);
             if (p->keyframes) {
                 ordered_json ks = ordered_json::array();
-                for (const auto& k : *p->keyframes)
-                    ks.push_back({{"inTangent", F(k.inTangent)}, {"outTangent", F(k.outTangent)},
-                                  {"time", F(k.time)}, {"value", F(k.value)}});
+                for (const auto& k : *p->keyframes) {
+                    if (!k) {
+                        ks.push_back(nullptr);
+                        continue;
+                    }
+                    ks.push_back({{"inTangent", F(k->inTangent)}, {"outTangent", F(k->outTangent)},
+                                  {"time", F(k->time)}, {"value", F(k->value)}});
+                }
                 o["keyframes"] = ks;
             } else {
                 o["keyframes"] = nullptr;
@@ -323,8 +328,12 @@ std::shared_ptr<TerrainModule> FromJson(const ordered_json& j) {
                     p->keyframes.reset();
                 } else {
                     if (!ks->is_array()) throw DocumentJsonError("\"" + f.Key("keyframes") + "\" must be null or an array");
-                    std::vector<SerializableKeyframe> out;
+                    std::vector<KeyframeSlot> out;
                     for (std::size_t k = 0; k < ks->size(); ++k) {
+                        if ((*ks)[k].is_null()) {
+                            out.emplace_back();
+                            continue;
+                        }
                         Fields kf{(*ks)[k], f.Key("keyframes") + "[" + std::to_string(k) + "]"};
                         SerializableKeyframe key;
                         kf.Float("inTangent", key.inTangent), kf.Float("outTangent", key.outTangent);

@@ -361,11 +361,11 @@ TEST(OperatorNode, CurveKeyframesFromTheNodeOrTheDefaultCurve) {
         o->type = OT::CURVE;
         o->CreateInputs(1);
         o->Connect(ConstNode(0.1f), 0);
-        o->keyframes = custom;
+        o->keyframes = KeyframeSlots(custom);
         const ModulePtr m = o->GetModule();
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(ValueOf(m), Curve(custom, std::make_shared<Const>(0.1f)).GetValue(0, 0, 0));
-        EXPECT_EQ(*o->keyframes, custom);
+        EXPECT_EQ(*o->keyframes, KeyframeSlots(custom));
         ASSERT_TRUE(o->curve.has_value());
         ASSERT_EQ(o->curve->keys.size(), 3u);
         EXPECT_EQ(o->curve->keys[1].time, 0.5f);
@@ -381,7 +381,7 @@ TEST(OperatorNode, CurveKeyframesFromTheNodeOrTheDefaultCurve) {
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(ValueOf(m), 0.0f);
         ASSERT_TRUE(o->keyframes.has_value());
-        EXPECT_EQ(*o->keyframes, noise_test::DefaultKeys());
+        EXPECT_EQ(*o->keyframes, KeyframeSlots(noise_test::DefaultKeys()));
     }
     // A new node: the keyframes come from its curve; present keyframes win over the curve.
     {
@@ -391,10 +391,38 @@ TEST(OperatorNode, CurveKeyframesFromTheNodeOrTheDefaultCurve) {
         o->Connect(ConstNode(1.0f), 0);
         ASSERT_NE(o->GetModule(), nullptr);
         ASSERT_TRUE(o->keyframes.has_value());
-        EXPECT_EQ((*o->keyframes)[1].value, 0.5f);
+        EXPECT_EQ((*o->keyframes)[1]->value, 0.5f);
         EXPECT_EQ(ValueOf(o->GetModule()), 0.0f);  // 2 * 0.5 - 1
-        o->keyframes = custom;
+        o->keyframes = KeyframeSlots(custom);
         EXPECT_EQ(ValueOf(o->GetModule()), Curve(custom, std::make_shared<Const>(1.0f)).GetValue(0, 0, 0));
+    }
+}
+
+// A null element in the keyframes a curve must use: no module, a GraphError naming the node, and
+// the node's curve and keyframes as they were.
+TEST(OperatorNode, CurveWithANullKeyframeIsAGraphError) {
+    const std::vector<KeyframeSlot> slots{SerializableKeyframe(0, 0, 0, 0), std::nullopt,
+                                          SerializableKeyframe(0, 0, 1, 1)};
+    for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "read from a file" : "new node");
+        auto o = fromFile ? std::make_shared<OperatorNode>(uninitialized) : std::make_shared<OperatorNode>(0, 0);
+        o->type = OT::CURVE;
+        o->title = "Bend";
+        o->CreateInputs(1);
+        o->Connect(ConstNode(0.1f), 0);
+        o->keyframes = slots;
+        const std::optional<KeyframeCurve> before = o->curve;
+        try {
+            o->GetModule();
+            FAIL() << "no GraphError";
+        } catch (const GraphError& e) {
+            EXPECT_STREQ(e.what(), "curve of operator node 'Bend' cannot be built: keyframe 1 of 3 is null");
+        }
+        EXPECT_EQ(o->keyframes, slots);
+        EXPECT_EQ(o->curve.has_value(), before.has_value());
+        // The same node with the null element gone builds its curve.
+        (*o->keyframes)[1] = SerializableKeyframe(0, 0, 0.5f, 0.25f);
+        EXPECT_NE(o->GetModule(), nullptr);
     }
 }
 

@@ -175,8 +175,12 @@ std::string Describe(const TerrainModule& doc) {
                 o << "[";
                 for (std::size_t k = 0; k < p->keyframes->size(); ++k) {
                     const auto& f = (*p->keyframes)[k];
-                    o << (k ? "," : "") << "(" << Hex(f.inTangent) << "," << Hex(f.outTangent) << "," << Hex(f.time) << ","
-                      << Hex(f.value) << ")";
+                    o << (k ? "," : "");
+                    if (f)
+                        o << "(" << Hex(f->inTangent) << "," << Hex(f->outTangent) << "," << Hex(f->time) << ","
+                          << Hex(f->value) << ")";
+                    else
+                        o << "null";
                 }
                 o << "]";
             }
@@ -214,7 +218,7 @@ class MonoInterop : public terrain_test::TerrainFixture {};
 
 TEST_F(MonoInterop, PeerFilesReadToTheSameGraph) {
     REQUIRE_PEER();
-    for (const char* name : {"AllKinds", "Small", "Empty"}) {
+    for (const char* name : {"AllKinds", "Small", "Empty", "NullKeys"}) {
         SCOPED_TRACE(name);
         std::string error;
         auto doc = TerrainModuleSerializer::Read(ReadAll(GetPeer().dir / (std::string(name) + ".txt")), error);
@@ -252,7 +256,11 @@ TEST_F(MonoInterop, FilesWeSaveReadThereWithEveryField) {
     auto peerDoc = TerrainModuleSerializer::Read(ReadAll(GetPeer().dir / "AllKinds.txt"), error);
     ASSERT_TRUE(peerDoc) << error;
     peerDoc->nodes = *peerDoc->serializedNodes;
-    for (auto& [name, doc] : std::vector<std::pair<std::string, std::shared_ptr<TerrainModule>>>{{"Ours", sample.doc}, {"Again", peerDoc}}) {
+    auto nullKeys = TerrainModuleSerializer::Read(ReadAll(GetPeer().dir / "NullKeys.txt"), error);
+    ASSERT_TRUE(nullKeys) << error;
+    nullKeys->nodes = *nullKeys->serializedNodes;
+    for (auto& [name, doc] : std::vector<std::pair<std::string, std::shared_ptr<TerrainModule>>>{
+             {"Ours", sample.doc}, {"Again", peerDoc}, {"NullKeysAgain", nullKeys}}) {
         SCOPED_TRACE(name);
         fs::path file = base / (name + ".txt");
         ASSERT_TRUE(doc->Save(file.string()));

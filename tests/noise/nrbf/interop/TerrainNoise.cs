@@ -259,6 +259,24 @@ static class Program {
         return doc;
     }
 
+    // Keyframe arrays with null elements: on an ABS operator that the output reaches (nothing
+    // reads them there) and on a CURVE operator that nothing reaches.
+    static TerrainModule NullKeys() {
+        var doc = new TerrainModule();
+        var g = Gen(0, GeneratorNode.GENERATORTYPE.FBM, 2);
+        var abs = Op(OperatorNode.OPERATORTYPE.ABS, 1, g);
+        abs.keyframes = new SerializableKeyframe[] { new SerializableKeyframe(0, 0, 0, -1), null, null, new SerializableKeyframe(0.5f, 0, 1, 1) };
+        var curve = Op(OperatorNode.OPERATORTYPE.CURVE, 1, g);
+        curve.title = "Unused curve";
+        curve.keyframes = new SerializableKeyframe[] { null, new SerializableKeyframe(0, 0, 1, 1) };
+        var o = new OutputNode(1, 1); o.Connect(abs, 0);
+        doc.nodes.AddRange(new Node[] { g, abs, curve, o });
+        doc.serializedNodes = doc.nodes.ToArray();
+        doc.output = o;
+        doc.seeds = new int[] { 0 };
+        return doc;
+    }
+
     static TerrainModule Empty() {
         return new TerrainModule();
     }
@@ -267,7 +285,7 @@ static class Program {
         var formatter = new BinaryFormatter();
         formatter.Binder = new TerrainModule.VersionDeserializationBinder();
         if (args.Length == 2 && args[0] == "write") {
-            var docs = new Dictionary<string, TerrainModule> { { "AllKinds", AllKinds() }, { "Small", Small() }, { "Empty", Empty() } };
+            var docs = new Dictionary<string, TerrainModule> { { "AllKinds", AllKinds() }, { "Small", Small() }, { "Empty", Empty() }, { "NullKeys", NullKeys() } };
             foreach (var kv in docs) {
                 using (var f = File.Create(Path.Combine(args[1], kv.Key + ".txt"))) formatter.Serialize(f, kv.Value);
                 File.WriteAllText(Path.Combine(args[1], kv.Key + ".desc"), kv.Value.Describe());

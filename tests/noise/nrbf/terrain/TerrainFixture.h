@@ -91,7 +91,7 @@ inline Sample MakeSample(const std::string& macroPath = "") {
     s.curve->type = OperatorNode::OPERATORTYPE::CURVE;
     s.curve->SetInputs();
     s.curve->Connect(s.add, 0);
-    s.curve->keyframes = std::vector<SerializableKeyframe>{{0, 0, 0, -1}, {1, 1, 0.5f, 0.2f}, {0, 0, 1, 1}};
+    s.curve->keyframes = noise::KeyframeSlots({{0, 0, 0, -1}, {1, 1, 0.5f, 0.2f}, {0, 0, 1, 1}});
     s.blend = std::make_shared<OperatorNode>(700, 20);
     s.blend->type = OperatorNode::OPERATORTYPE::BLEND;
     s.blend->SetInputs();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "noise/Curve.h"
 #include "noise/Fbm.h"
 #include "noise/NodeSerialization.h"
+#include "noise/Operators.h"
 #include "noise/TerrainModuleSerializer.h"
 #include "noise/nrbf/Decoder.h"
 #include "noise/nrbf/Encoder.h"
@@ -201,7 +203,7 @@ TEST_F(TerrainFixture, CurveReadWithoutKeyframesUsesTheDefaultCurveAndSavesItsKe
     auto* read = dynamic_cast<OperatorNode*>(loaded->nodes[1].get());
     ASSERT_TRUE(read && read->keyframes);
     const std::vector<SerializableKeyframe> defaults{{0, 0, 0, 0}, {0, 0, 1, 1}};
-    EXPECT_EQ(*read->keyframes, defaults);
+    EXPECT_EQ(*read->keyframes, KeyframeSlots(defaults));
     Curve expected(defaults, std::make_shared<Const>(0.25f));
     EXPECT_EQ(loaded->module->GetValue(0.1f, 0.2f, 0.3f), expected.GetValue(0.1f, 0.2f, 0.3f));
     // Saved again, the file now carries those two keyframes.
@@ -211,5 +213,43 @@ TEST_F(TerrainFixture, CurveReadWithoutKeyframesUsesTheDefaultCurveAndSavesItsKe
     ASSERT_TRUE(again) << error;
     auto* saved = dynamic_cast<OperatorNode*>((*again->serializedNodes)[1].get());
     ASSERT_TRUE(saved && saved->keyframes);
-    EXPECT_EQ(*saved->keyframes, defaults);
+    EXPECT_EQ(*saved->keyframes, KeyframeSlots(defaults));
+}
+
+// A file the platform's formatter wrote: an ABS operator that the output reaches and an unused
+// CURVE operator both hold keyframe arrays with null elements.
+TEST_F(TerrainFixture, KeyframeArraysWithNullElementsLoadAndSaveAgain) {
+    std::ifstream in(fs::path(TG_SOURCE_DIR) / "tests/noise/data/NullKeyframes.txt", std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(file.empty());
+    WriteBytes("Terrains/NullKeys", file);
+    auto loaded = TerrainModule::Load(ProjectPath("Terrains/NullKeys"), false, 1.5f, 1.0f);
+    ASSERT_TRUE(loaded && loaded->module);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Values(loaded->module),
+              Values(std::make_shared<Abs>(std::make_shared<Fbm>(2.0f, 2.0f, 0.5f, 4, 1.5f, false, false))));
+
+    auto* abs = dynamic_cast<OperatorNode*>(loaded->nodes[1].get());
+    auto* curve = dynamic_cast<OperatorNode*>(loaded->nodes[2].get());
+    ASSERT_TRUE(abs && abs->keyframes && curve && curve->keyframes);
+    const std::vector<KeyframeSlot> absKeys{SerializableKeyframe(0, 0, 0, -1), std::nullopt, std::nullopt,
+                                            SerializableKeyframe(0.5f, 0, 1, 1)};
+    const std::vector<KeyframeSlot> curveKeys{std::nullopt, SerializableKeyframe(0, 0, 1, 1)};
+    EXPECT_EQ(*abs->keyframes, absKeys);
+    EXPECT_EQ(*curve->keyframes, curveKeys);
+
+    // Saved again, the null elements are still there.
+    ASSERT_TRUE(loaded->Save(ProjectPath("Terrains/Again")));
+    std::string error;
+    auto again = TerrainModuleSerializer::Read(ReadBytes("Terrains/Again"), error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(*dynamic_cast<OperatorNode&>(*(*again->serializedNodes)[1]).keyframes, absKeys);
+    EXPECT_EQ(*dynamic_cast<OperatorNode&>(*(*again->serializedNodes)[2]).keyframes, curveKeys);
+
+    // A curve that has to use such an array cannot be built: the load fails and says why.
+    loaded->output->Connect(loaded->nodes[2], 0);
+    ASSERT_TRUE(loaded->Save(ProjectPath("Terrains/UsedCurve")));
+    EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/UsedCurve"), false, 0, 1), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/UsedCurve: curve of "
+                                            "operator node 'Unused curve' cannot be built: keyframe 0 of 2 is null"});
 }

@@ -524,7 +524,7 @@ TEST_F(TerrainFixture, WorkPerEvaluationIsBounded) {
     auto curve = std::make_shared<OperatorNode>(0, 0);
     curve->type = OperatorNode::OPERATORTYPE::CURVE;
     curve->Connect(gen, 0);
-    curve->keyframes = std::vector<SerializableKeyframe>(20000);
+    curve->keyframes = std::vector<KeyframeSlot>(20000, SerializableKeyframe());
     NodePtr last = curve;
     doc.nodes = {gen, curve};
     for (int i = 0; i < 3; ++i) {
