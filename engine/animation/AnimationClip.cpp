@@ -125,10 +125,11 @@ float AnimationClip::Evaluate(const std::vector<Keyframe<float>>& keys, float t)
     return Eval(keys, t, [](float a, float b, float w) { return a + (b - a) * w; });
 }
 
-void AnimationClip::Sample(SceneObject& root, float t) const {
+void AnimationClip::Sample(SceneObject& root, float t, bool moveRoot) const {
     for (const Track& tr : tracks_) {
         SceneObject* target = tr.target.empty() ? &root : root.FindChild(tr.target);
         if (!target) continue;
+        if (!moveRoot && target == &root && tr.kind != Track::Kind::Float) continue;
         switch (tr.kind) {
             case Track::Kind::Position:
                 if (!tr.positions.empty()) target->transform().SetLocalPosition(Evaluate(tr.positions, t));

@@ -69,7 +69,8 @@ public:
     // Clip time for `t` seconds of play: wrapped when looping, held at the length otherwise.
     float WrapTime(float t) const;
     // Applies every track at clip time `t` to the targets below `root` (missing targets skipped).
-    void Sample(SceneObject& root, float t) const;
+    // With moveRoot false the position and rotation tracks of `root` itself are left out.
+    void Sample(SceneObject& root, float t, bool moveRoot = true) const;
     // Runs the events passed when play time (seconds since the start, not wrapped) moves from
     // `from` (exclusive) to `to` (inclusive), in time order. Returns how many ran. Start a play
     // with from < 0 so that events at time 0 run.

@@ -202,7 +202,7 @@ void Animator::Update(float dt) {
         const State& st = def.states[static_cast<std::size_t>(shown)];
         if (st.clip) {
             const double t = shown == ls2.current ? ls2.time : ls2.nextTime;
-            st.clip->Sample(object(), st.clip->WrapTime(static_cast<float>(t)));
+            st.clip->Sample(object(), st.clip->WrapTime(static_cast<float>(t)), applyRootMotion);
             const double from = ls2.eventState == shown ? ls2.eventTime : -1e-6;
             ls2.eventState = shown;
             ls2.eventTime = t;

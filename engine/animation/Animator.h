@@ -35,6 +35,9 @@ public:
     UpdateMode updateMode = UpdateMode::Scaled;
     // Speed multiplier of every layer.
     float speed = 1.0f;
+    // Root motion: whether the clips' position and rotation tracks of this object itself move
+    // it (tracks of child objects always apply).
+    bool applyRootMotion = true;
 
     Animator() = default;
     explicit Animator(AnimatorControllerRef controller, UpdateMode mode = UpdateMode::Scaled);

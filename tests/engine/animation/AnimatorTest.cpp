@@ -221,3 +221,24 @@ TEST(AnimationClip, SamplingInterpolatesHoldsAndWraps) {
     EXPECT_NEAR(f.x, std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(f.z, std::sqrt(0.5f), 1e-5f);
 }
+
+TEST(Animator, RootMotionOffLeavesTheObjectsOwnPoseButStillMovesChildren) {
+    using K3 = Keyframe<Vec3>;
+    for (const bool rootMotion : {true, false}) {
+        Engine engine(Headless());
+        auto walk = std::make_shared<AnimationClip>("walk", 1.0f);
+        walk->AddPosition("", {K3{0.0f, {0, 0, 0}}, K3{1.0f, {0, 0, 4}}});
+        walk->AddPosition("Hand", {K3{0.0f, {0, 0, 0}}, K3{1.0f, {1, 0, 0}}});
+        auto c = std::make_shared<AnimatorController>();
+        c->AddLayer("Base").AddState("Walk", walk);
+        SceneObject& body = engine.scene().CreateObject("Body");
+        SceneObject& hand = engine.scene().CreateObject("Hand", &body);
+        body.transform().SetLocalPosition({5, 0, 0});
+        Animator& a = body.AddComponent<Animator>(c);
+        a.applyRootMotion = rootMotion;
+        engine.RunFrames(25, 0.02);  // half the clip
+        const Vec3 expectedBody = rootMotion ? Vec3(0, 0, 2) : Vec3(5, 0, 0);
+        EXPECT_NEAR(glm::length(body.transform().localPosition() - expectedBody), 0.0f, 1e-4f) << rootMotion;
+        EXPECT_NEAR(hand.transform().localPosition().x, 0.5f, 1e-4f) << rootMotion;
+    }
+}
