@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Shader.h"
 #include "planet/Planet.h"
+#include "planet/ShellTemplate.h"
 #include "planet/SurfaceColor.h"
 
 namespace planet {
@@ -20,7 +21,15 @@ engine::SceneObject* CreateShell(const char* path, float radius) {
         engine::Log::Error(std::string("Orbisk: no engine to create ") + path + " in");
         return nullptr;
     }
-    const engine::Template t = e->resources().LoadTemplate(path);
+    engine::Resources& res = e->resources();
+    // Shells are content: a template not registered by code is read from "<path>.txt" under the
+    // resources root on first use and registered.
+    if (!res.HasTemplate(path) && !res.root().empty()) {
+        const std::string file = std::string(path) + ".txt";
+        if (res.Exists(file))
+            if (auto fromFile = ShellTemplate::Load(res, file)) res.RegisterTemplate(path, std::move(*fromFile));
+    }
+    const engine::Template t = res.LoadTemplate(path);
     engine::SceneObject* shell = t.Instantiate(e->scene());
     if (!shell) return nullptr;
     shell->transform().SetLocalScale(engine::Vec3(radius, radius, radius));

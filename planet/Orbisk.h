@@ -6,7 +6,9 @@
 //                                   "TexturedPlanet" shader; nothing generated
 //   CreateAtmosphere(radius)        the template "Prefabs/Atmosphere", local scale radius
 //   CreateHydrosphere(radius)       the template "Prefabs/Hydrosphere", local scale radius
-// Each returns nullptr (logged) without a current engine or, for the shells, without the template.
+// A shell template not registered by code is read from "<path>.txt" under the resources root
+// (ShellTemplate) on first use. Each returns nullptr (logged) without a current engine or, for
+// the shells, without the template.
 
 #include <string>
 
