@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestEngine.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "planet/AutoRotate.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TestEngine.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"

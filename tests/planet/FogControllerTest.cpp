@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "TestEngine.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"

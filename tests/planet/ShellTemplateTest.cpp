@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PlanetFixture.h"
+#include "tests/support/PlanetFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
