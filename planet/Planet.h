@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -110,6 +111,9 @@ public:
     float highLimit = 1.0f;
     // The six height modifier grids (topModifier ... backModifier), by face.
     ModifierGrids modifiers;
+    // Samples along a face edge of the grids ClearModifiers makes. Painting, sampling and the
+    // patches all use the size of the grids that exist (modifiers.resolution()), so a change
+    // takes effect with the next ClearModifiers.
     std::int32_t modifierResolution = 128;
     bool useBicubicInterpolation = true;
     bool modifiersInitialized = false;
@@ -221,6 +225,15 @@ public:
     // patch that changes planets or parents never takes one matrix's version for another's).
     static std::uint64_t NewMatrixVersion();
 
+    // Pool builds of this planet's patches that failed, and the reason of the last one (tools
+    // end a run on them). ReportBuildFailure is called by patches.
+    std::int32_t failedBuilds() const { return failedBuilds_; }
+    const std::string& lastBuildFailure() const { return lastBuildFailure_; }
+    void ReportBuildFailure(const std::string& reason) {
+        ++failedBuilds_;
+        lastBuildFailure_ = reason;
+    }
+
     // Queue views (tests, overlay, tools).
     std::vector<Surface*> SubdivisionQueue() const;
     std::vector<Surface*> GenerationQueue() const;
@@ -270,6 +283,8 @@ private:
     friend class Surface;  // flushes the batch before a merge
     std::vector<SurfaceGeometry> recycled_;
     void TrimRecycledGeometry();
+    std::int32_t failedBuilds_ = 0;
+    std::string lastBuildFailure_;
     // Drops destroyed patches from both queues.
     void PurgeDestroyed();
     void Add(SurfacePosition sp, const engine::Vec2& brushCenter, const engine::Vec2& position,

@@ -28,7 +28,9 @@ int RoundEven(float v) {
 
 void Planet::Paint(Surface& surface, const Vec2& pos) {
     const SurfacePosition sp = surface.surfacePosition;
-    const int R = modifierResolution;
+    // The grids' own size, which the samplers and the mesh builds read too (modifierResolution
+    // is the size the next ClearModifiers makes).
+    const int R = modifiers.resolution();
     if (!IsValidFace(sp) || !modifiers.Get(sp) || R <= 0) {
         engine::Log::Error("Planet: Paint on a face without a modifier grid: " +
                            std::to_string(static_cast<std::int32_t>(sp)));
@@ -73,7 +75,7 @@ void Planet::Paint(Surface& surface, const Vec2& pos) {
 
 void Planet::Add(SurfacePosition sp, const Vec2& brushCenter, const Vec2& position, const Vec2& brushPosition,
                  const engine::Color& brushPixel) {
-    const int R = modifierResolution;
+    const int R = modifiers.resolution();
     const float last = static_cast<float>(R - 1);
     if (position.x < 0.0f || position.y > last || position.y < 0.0f || position.x > last) return;
     ModifierGrids::Grid* grid = modifiers.Writable(sp);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -47,6 +48,7 @@ struct Surface::Build {
     std::uint64_t generation = 0;
     Surface* target = nullptr;   // read on the main thread only, after checking life
     std::shared_ptr<bool> life;  // the flag itself is read and written on the main thread only
+    std::string failure;         // why the job built nothing; empty when it built
 };
 
 Surface::Surface() : life_(std::make_shared<bool>(true)) {}
@@ -107,7 +109,10 @@ void Surface::Initialize(std::int32_t level, const Vec3& start, const Vec3& end,
 
     const float meshRes = static_cast<float>(owner->meshResolution);
     if (level == 0 || !parentSurface) {
-        modifierResolution = static_cast<float>(owner->modifierResolution) / static_cast<float>(owner->subdivisions);
+        // Cells of the grids as they are (the size ClearModifiers made), as painting and sampling read them.
+        const std::int32_t cells =
+            owner->modifiers.initialized() ? owner->modifiers.resolution() : owner->modifierResolution;
+        modifierResolution = static_cast<float>(cells) / static_cast<float>(owner->subdivisions);
         modifierStartX = modifierResolution * static_cast<float>(sx);
         modifierStartY = modifierResolution * static_cast<float>(sy);
         uvResolution = 1.0f / static_cast<float>(owner->subdivisions);
@@ -183,11 +188,24 @@ void Surface::GenerateMesh(std::int32_t detail) {
         build->target = this;
         build->life = life_;
         ThreadScheduler::RunOnThread([build] {
-            planet::CalculateGeometry(build->detail, build->frame, build->shape, build->geometry);
-            build->bounds = engine::Mesh::CalculateBounds(build->geometry.vertices);
+            try {
+                planet::CalculateGeometry(build->detail, build->frame, build->shape, build->geometry);
+                build->bounds = engine::Mesh::CalculateBounds(build->geometry.vertices);
+            } catch (const std::exception& e) {
+                build->geometry = SurfaceGeometry{};  // what was built so far goes first
+                build->failure = e.what();
+                if (build->failure.empty()) build->failure = "unknown exception";
+            } catch (...) {
+                build->geometry = SurfaceGeometry{};
+                build->failure = "unknown exception";
+            }
             build->shape = PlanetShape{};  // the snapshot is not needed past the job
             ThreadScheduler::RunOnMainThread([build] {
-                if (*build->life) build->target->ApplyMesh(build->geometry, build->bounds, build->generation);
+                if (!*build->life) return;
+                if (build->failure.empty())
+                    build->target->ApplyMesh(build->geometry, build->bounds, build->generation);
+                else
+                    build->target->BuildFailed(build->generation, build->failure);
             });
         });
         return;
@@ -443,6 +461,25 @@ void Surface::SubsurfaceGenerationComplete(Surface&) {
     engine::Handle<Surface> self(this);
     if (SubdivisionComplete.HasSubscribers()) SubdivisionComplete.Raise(*this);
     if (self) queuedForSubdivision = false;
+}
+
+void Surface::BuildFailed(std::uint64_t generation, const std::string& reason) {
+    if (generation <= appliedGeneration_) return;  // a newer mesh is already showing
+    engine::Log::Error("Surface: mesh build failed: " + reason);
+    if (Planet* p = planet.get()) p->ReportBuildFailure(reason);
+    // A child without a mesh would hold its parent's split open for good: the split is undone
+    // (this patch goes with it) and the parent may split again on a later sweep.
+    Surface* up = parent.get();
+    if (up && up->hasSubsurfaces && up->generatedCount_ < static_cast<std::int32_t>(up->subSurfaces.size()))
+        up->ReleaseSplit();
+}
+
+void Surface::ReleaseSplit() {
+    if (Planet* p = planet.get()) p->RemoveWhenSubdivided(*this);
+    UnloadSubsurfaces();
+    generatedCount_ = 0;
+    queuedForSubdivision = false;
+    if (auto* r = renderer()) r->SetEnabled(true);
 }
 
 void Surface::UnloadSubsurfaces() {

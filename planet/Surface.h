@@ -19,12 +19,14 @@
 // recycled list, and builds write into those (Planet::TakeRecycledGeometry).
 // A patch destroyed while its pool job runs gets no mesh, no collider and raises no event when
 // the job's result arrives. When several builds of one patch are in flight, a result older than
-// the one already applied is dropped.
+// the one already applied is dropped. A pool build that throws is logged, and a split whose
+// child failed is undone (the parent shows again and may split on a later sweep).
 // Threads: main thread only; the pool job reads copies of the frame fields and a snapshot of the
 // planet's shape (SurfaceGeometry.h).
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -126,6 +128,12 @@ private:
     void ComputeWorldProbes();
     void CalculateGeometry(std::int32_t detail, SurfaceGeometry& out) const;
     void SubsurfaceGenerationComplete(Surface& s);
+    // A pool build of `generation` threw: logged once ("Surface: mesh build failed: REASON"),
+    // counted by the planet, and the split this patch belongs to is released (destroys this).
+    void BuildFailed(std::uint64_t generation, const std::string& reason);
+    // Undoes a split whose children have not all built: children destroyed, this patch shown and
+    // free to be queued again.
+    void ReleaseSplit();
     // `bounds` is engine::Mesh::CalculateBounds(geometry.vertices), computed with the arrays.
     void ApplyMesh(SurfaceGeometry& geometry, const engine::Bounds& bounds, std::uint64_t generation);
     // Hands the mesh arrays of this patch and its descendants to the planet's recycled list

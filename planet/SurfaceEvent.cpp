@@ -1,8 +1,26 @@
 #include "planet/SurfaceEvent.h"
 
+#include <exception>
+#include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace planet {
+
+namespace {
+// Runs one handler; what it throws is logged, so the handlers after it and the caller's work
+// (a patch finishing its mesh) go on.
+void Call(const SurfaceDelegate& handler, Surface& s) {
+    try {
+        handler(s);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("SurfaceEvent: handler failed: ") + e.what());
+    } catch (...) {
+        engine::Log::Error("SurfaceEvent: handler failed: unknown exception");
+    }
+}
+}  // namespace
 
 SurfaceEvent::~SurfaceEvent() {
     Node* n = head_.load();
@@ -51,13 +69,13 @@ void SurfaceEvent::Raise(Surface& s) const {
     Node* first = head_.load();
     if (!first) return;
     if (!first->next) {
-        if (first->active.load()) first->handler(s);
+        if (first->active.load()) Call(first->handler, s);
         return;
     }
     std::vector<Node*> order;
     for (Node* n = first; n; n = n->next) order.push_back(n);
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if ((*it)->active.load()) (*it)->handler(s);
+        if ((*it)->active.load()) Call((*it)->handler, s);
 }
 
 }  // namespace planet

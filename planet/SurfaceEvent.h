@@ -4,8 +4,9 @@
 //
 // Subscribe and Unsubscribe are lock-free (compare-and-swap on the head of a list of handler
 // nodes) and safe from any thread. Raise runs on the main thread: it calls the handlers that
-// were subscribed when it began, in subscription order. Unsubscribed nodes are freed with the
-// event.
+// were subscribed when it began, in subscription order; a handler that throws is logged
+// ("SurfaceEvent: handler failed: REASON") and the rest still run. Unsubscribed nodes are freed
+// with the event.
 
 #include <atomic>
 #include <cstdint>
@@ -33,7 +34,7 @@ public:
     // Handlers currently subscribed. Any thread.
     bool HasSubscribers() const;
     std::size_t SubscriberCount() const;
-    // Calls every subscribed handler in subscription order. Main thread.
+    // Calls every subscribed handler in subscription order (none throws out). Main thread.
     void Raise(Surface& s) const;
 
 private:

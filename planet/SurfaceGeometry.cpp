@@ -141,6 +141,11 @@ private:
 #define TG_GEOMETRY_CLONES
 #endif
 
+namespace {
+// Square of the smallest sine between a normal's two edges that still makes a normal.
+constexpr float kDegenerateSin2 = 1e-10f;
+}  // namespace
+
 TG_GEOMETRY_CLONES
 void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shape, SurfaceGeometry& out) {
     // Every element of the five arrays is written below, so arrays handed in at the right size
@@ -180,7 +185,7 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
     std::vector<float> bx(D + 1), by(D + 1), bz(D + 1), bh(D + 1);
     std::vector<float> m(D), hm(D), px(D), py(D), pz(D), vx(D), vy(D), vz(D);
     std::vector<float> ux(D), uy(D), uz(D);  // the row above (final positions)
-    std::vector<float> nx(D), ny(D), nz(D);
+    std::vector<float> nx(D), ny(D), nz(D), ab(D);  // ab: |A|^2 |B|^2 of each normal's edges
 
     // Cube points of row r, columns cFirst .., onto the unit sphere, then the terrain there.
     auto loadBatch = [&](int r, int cFirst, std::size_t n) {
@@ -280,12 +285,19 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
             nx[c] = ay * bzv - byv * az;
             ny[c] = az * bxv - bzv * ax;
             nz[c] = ax * byv - bxv * ay;
+            ab[c] = (ax * ax + ay * ay + az * az) * (bxv * bxv + byv * byv + bzv * bzv);
         }
+        // A cross product shorter than 1e-5 of |A| |B| (a zero edge, or edges all but parallel)
+        // is degenerate and gives the zero normal, as short vectors normalise to zero in the
+        // engine; NaN edges do too. The test is relative to the edges, so the small real normals
+        // of deep patches on a small planet stay unit length.
         for (std::size_t c = 0; c < D; ++c) {
-            const float inv = 1.0f / std::sqrt(nx[c] * nx[c] + ny[c] * ny[c] + nz[c] * nz[c]);
-            nx[c] *= inv;
-            ny[c] *= inv;
-            nz[c] *= inv;
+            const float len2 = nx[c] * nx[c] + ny[c] * ny[c] + nz[c] * nz[c];
+            const bool real = len2 > kDegenerateSin2 * ab[c];
+            const float inv = 1.0f / std::sqrt(real ? len2 : 1.0f);
+            nx[c] = real ? nx[c] * inv : 0.0f;
+            ny[c] = real ? ny[c] * inv : 0.0f;
+            nz[c] = real ? nz[c] * inv : 0.0f;
         }
         const std::size_t rowStart = static_cast<std::size_t>(r) * D;
         const float v = frame.uvStartY + frame.uvResolution * static_cast<float>(r + 1) / fd;

@@ -11,9 +11,30 @@
 
 namespace planet {
 
+namespace {
+// What an exception says, for the log.
+std::string Reason(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return x.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+}  // namespace
+
 ThreadScheduler::~ThreadScheduler() {
-    std::lock_guard lock(lock_);
-    if (instance_ == this) instance_ = nullptr;
+    std::vector<Action> dropped;
+    {
+        std::lock_guard lock(lock_);
+        UnregisterLocked();
+        if (counted_ && --live_ == 0) dropped.swap(waiting_);
+    }
+    if (!dropped.empty())
+        engine::Log::Error("ThreadScheduler: no scheduler, " + std::to_string(dropped.size()) +
+                           " main-thread jobs dropped");
+    // `dropped` is destroyed here, outside the lock.
 }
 
 void ThreadScheduler::Initialize() {
@@ -52,7 +73,7 @@ void ThreadScheduler::RunAction(Action& action) {
     try {
         action();
     } catch (...) {
-        // A failing pool job is dropped without a report; its slot is freed below.
+        engine::Log::Error("ThreadScheduler: pool job failed: " + Reason(std::current_exception()));
     }
     action = nullptr;  // release what the job holds before the slot counts as free
     numThreads.fetch_sub(1);
@@ -66,9 +87,18 @@ void ThreadScheduler::RunOnMainThread(Action action) {
             instance_->actions.push_back(std::move(action));
             return;
         }
+        if (live_ > 0) {
+            waiting_.push_back(std::move(action));
+            return;
+        }
     }
     engine::Log::Error("ThreadScheduler: no scheduler, main-thread job dropped");
     // `action` is destroyed here, on the posting thread.
+}
+
+std::size_t ThreadScheduler::waitingActions() {
+    std::lock_guard lock(lock_);
+    return waiting_.size();
 }
 
 std::size_t ThreadScheduler::pendingActions() const {
@@ -76,15 +106,43 @@ std::size_t ThreadScheduler::pendingActions() const {
     return actions.size();
 }
 
-void ThreadScheduler::OnCreated() {
-    std::lock_guard lock(lock_);
+void ThreadScheduler::RegisterLocked() {
+    if (instance_ && instance_ != this) instance_->UnregisterLocked();
     instance_ = this;
     initialized_ = true;
+    if (waiting_.empty()) return;
+    // The waiting jobs were posted before anything this scheduler holds.
+    waiting_.insert(waiting_.end(), std::make_move_iterator(actions.begin()), std::make_move_iterator(actions.end()));
+    actions.swap(waiting_);
+    waiting_.clear();
+}
+
+void ThreadScheduler::UnregisterLocked() {
+    if (instance_ != this) return;
+    instance_ = nullptr;
+    // Jobs of a pass that was cut short (the scheduler disabled by one of its jobs) come first.
+    for (std::size_t i = next_; i < currentActions.size(); ++i)
+        if (currentActions[i]) waiting_.push_back(std::move(currentActions[i]));
+    next_ = currentActions.size();
+    for (Action& a : actions) waiting_.push_back(std::move(a));
+    actions.clear();
+}
+
+void ThreadScheduler::OnCreated() {
+    std::lock_guard lock(lock_);
+    if (!counted_) ++live_;
+    counted_ = true;
+    RegisterLocked();
+}
+
+void ThreadScheduler::OnEnabled() {
+    std::lock_guard lock(lock_);
+    if (instance_ != this) RegisterLocked();
 }
 
 void ThreadScheduler::OnDisabled() {
     std::lock_guard lock(lock_);
-    if (instance_ == this) instance_ = nullptr;
+    UnregisterLocked();
 }
 
 void ThreadScheduler::OnFrame() {
@@ -92,13 +150,22 @@ void ThreadScheduler::OnFrame() {
         std::lock_guard lock(lock_);
         currentActions.clear();
         currentActions.swap(actions);
+        next_ = 0;
     }
-    try {
-        for (std::size_t i = 0; i < currentActions.size(); ++i) currentActions[i]();
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("ThreadScheduler: main-thread job failed: ") + e.what());
-    } catch (...) {
-        engine::Log::Error("ThreadScheduler: main-thread job failed");
+    // A job may disable or destroy this scheduler; the jobs it has not run then move on.
+    const engine::Handle<ThreadScheduler> self(this);
+    while (self && instance_ == this) {
+        Action job;
+        {
+            std::lock_guard lock(lock_);
+            if (next_ >= currentActions.size()) break;
+            job = std::move(currentActions[next_++]);
+        }
+        try {
+            job();
+        } catch (...) {
+            engine::Log::Error("ThreadScheduler: main-thread job failed: " + Reason(std::current_exception()));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "tests/support/PlanetFixture.h"
@@ -13,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshCollider.h"
 #include "engine/render/Renderer.h"
+#include "noise/ModuleBase.h"
 
 using namespace planet;
 using namespace planet::test;
@@ -211,6 +213,74 @@ TEST(LevelOfDetail, PatchDestroyedDuringItsJobGetsNoMeshAndNoEvents) {
     f.Frames(1);  // the five other results arrive, the dead patch's is dropped
     EXPECT_EQ(f.generated, 5);
     EXPECT_EQ(patchEvents, 0);
+}
+
+// A terrain whose evaluation fails, as a build that runs out of memory does.
+struct FailingModule : noise::ModuleBase {
+    float GetValue(float, float, float) const override { throw std::runtime_error("terrain failed"); }
+    void GetValues(const float*, const float*, const float*, float*, std::size_t) const override {
+        throw std::runtime_error("terrain failed");
+    }
+};
+
+TEST(LevelOfDetail, ThrowingListenerNeitherStopsTheOthersNorJamsTheSplit) {
+    LodFixture f;
+    f.Generate();
+    f.Frames(1);
+    bool thrown = false;
+    f.planet->SurfaceGenerated.Subscribe([&](Surface&) {
+        if (!thrown) {
+            thrown = true;
+            throw std::runtime_error("listener failed");
+        }
+    });
+    int later = 0;
+    f.planet->SurfaceGenerated.Subscribe([&](Surface&) { ++later; });
+    engine::LogCapture log;
+    Surface& root = f.Root(0);
+    f.StartSplit(root);
+    f.Frames(1);
+    EXPECT_EQ(later, 4);  // the listener after the thrower saw every child
+    EXPECT_EQ(log.Count("SurfaceEvent: handler failed: listener failed"), 1u);
+    EXPECT_EQ(root.generatedCount(), 4);
+    EXPECT_FALSE(root.queuedForSubdivision);
+    EXPECT_TRUE(f.planet->GenerationQueue().empty());
+    EXPECT_FALSE(root.renderer()->enabled());
+}
+
+TEST(LevelOfDetail, FailedChildBuildIsLoggedOnceAndReleasesItsSplit) {
+    LodFixture f;
+    f.Generate();
+    f.Frames(1);
+    Surface& root = f.Root(0);
+    const auto good = f.planet->Terrain();
+    auto failing = std::make_shared<noise::TerrainModule>();
+    failing->module = std::make_shared<FailingModule>();
+    f.planet->SetTerrain(failing);
+    engine::LogCapture log;
+    f.StartSplit(root);
+    ASSERT_EQ(root.subSurfaces.size(), 4u);
+    f.Frames(1);
+    // The first failure undoes the split; the other children's results find them gone.
+    EXPECT_EQ(log.Count("Surface: mesh build failed: terrain failed"), 1u);
+    EXPECT_EQ(log.Count("ThreadScheduler: pool job failed: terrain failed"), 0u);
+    EXPECT_EQ(f.planet->failedBuilds(), 1);
+    EXPECT_EQ(f.planet->lastBuildFailure(), "terrain failed");
+    EXPECT_TRUE(root.subSurfaces.empty());
+    EXPECT_FALSE(root.hasSubsurfaces);
+    EXPECT_FALSE(root.queuedForSubdivision);
+    EXPECT_TRUE(f.planet->GenerationQueue().empty());
+    EXPECT_TRUE(root.renderer()->enabled());
+    EXPECT_EQ(root.mesh->vertices.size(), SurfaceVertexCount(8));
+
+    // The patch may split again, and does once the terrain builds.
+    f.planet->SetTerrain(good);
+    f.StartSplit(root);
+    f.Frames(1);
+    ASSERT_EQ(root.subSurfaces.size(), 4u);
+    for (const auto& c : root.subSurfaces) EXPECT_EQ(c->mesh->vertices.size(), SurfaceVertexCount(8));
+    EXPECT_TRUE(f.planet->GenerationQueue().empty());
+    EXPECT_FALSE(root.renderer()->enabled());
 }
 
 TEST(LevelOfDetail, MergeAndClearLeaveNoMeshBehind) {

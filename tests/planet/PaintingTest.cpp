@@ -63,6 +63,27 @@ TEST(Painting, StrokeRebuildsExactlyTheTouchedRootPatches) {
     }
 }
 
+// After modifierResolution changes without ClearModifiers the grids keep their size: a stroke
+// lands in the cells the samplers read and rebuilds the patches that read them.
+TEST(Painting, StrokeUsesTheGridsSizeAfterTheFieldChanges) {
+    for (const int changed : {64, 256}) {
+        SCOPED_TRACE(changed);
+        PaintFixture f;  // grids of 128
+        f.planet->modifierResolution = changed;
+        f.planet->Paint(f.Root(0), Vec2(0.25f, 0.25f));
+        EXPECT_EQ(f.Changed(S::TOP), 144);
+        EXPECT_EQ(f.Grid(S::TOP)[32 + 128 * 32], f.planet->brushStrength);
+        EXPECT_EQ(f.planet->GetBilinearInterpolatedModifierAt(32.0f, 32.0f, S::TOP), f.planet->brushStrength);
+        EXPECT_EQ(f.rebuilt, (std::map<Surface*, int>{{&f.Root(0), 1}}));
+        // New patches read the same cells: a root made now covers the same quarter of the grid.
+        f.planet->ClearSurfaces();
+        f.Generate();
+        EXPECT_EQ(f.Root(0).modifierResolution, 64.0f);
+        EXPECT_EQ(f.Root(0).modifierStartX, 0.0f);
+        EXPECT_EQ(f.Root(6).modifierStartX, 64.0f);
+    }
+}
+
 TEST(Painting, OverhangContinuesOnTheNeighbourFace) {
     PaintFixture f;
     f.planet->Paint(f.Root(0), Vec2(0.01f, 0.25f));  // x from -5 to 6 on TOP

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -100,6 +101,59 @@ TEST(PlanetThreaded, PaintingWhileBuildsRunEndsWithThePaintedMesh) {
     f.engine.Frame(0.02);
     const auto expected = SyncMeshes(*f.planet);
     for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(f.planet->surfaces[i]->mesh->vertices, expected[i]) << i;
+}
+
+// Every leaf of the planet has its mesh; returns the deepest level.
+int CheckLeaves(const Planet& p, int resolution) {
+    int deepest = 0;
+    std::vector<Surface*> stack;
+    for (const auto& r : p.surfaces) stack.push_back(r.get());
+    while (!stack.empty()) {
+        Surface* s = stack.back();
+        stack.pop_back();
+        if (s->subSurfaces.empty()) {
+            deepest = std::max(deepest, s->lodLevel);
+            EXPECT_EQ(s->mesh->vertices.size(), SurfaceVertexCount(resolution)) << s->lodLevel;
+        }
+        for (const auto& c : s->subSurfaces) stack.push_back(c.get());
+    }
+    return deepest;
+}
+
+bool Settled(const Planet& p) {
+    const ThreadScheduler* s = ThreadScheduler::Instance();
+    return p.SubdivisionQueue().empty() && p.GenerationQueue().empty() && ThreadScheduler::UnfinishedJobs() == 0 &&
+           s && s->pendingActions() == 0 && ThreadScheduler::waitingActions() == 0;
+}
+
+// Results that arrive while the scheduler is switched off wait for it: refinement goes on and
+// settles with every leaf meshed once it is back.
+TEST(PlanetThreaded, RefinementSettlesAfterTheSchedulerWasSwitchedOff) {
+    ThreadedPlanet f;
+    auto& viewer = f.engine.scene().CreateObject("Viewer");
+    viewer.transform().SetPosition(Vec3(0.5f, 10.5f, 0.5f));
+    f.planet->lodTarget = &viewer;
+    f.planet->SetMaxLodLevel(3);
+    f.planet->lodDistances = {6.0f, 3.0f, 1.5f};
+    f.planet->simultaneousSubdivisions = 2;
+    f.Generate();
+    f.engine.Frame(0.02);
+    f.engine.Frame(0.02);
+    ThreadScheduler* s = ThreadScheduler::Instance();
+    ASSERT_NE(s, nullptr);
+    s->SetEnabled(false);
+    for (int i = 0; i < 20; ++i) {
+        f.engine.Frame(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    WaitIdle();
+    s->SetEnabled(true);  // registers again (unless a split made a replacement meanwhile)
+    int idleFrames = 0;
+    ASSERT_TRUE(RunUntil(f.engine, [&] {
+        idleFrames = Settled(*f.planet) ? idleFrames + 1 : 0;
+        return idleFrames > 3;
+    }));
+    EXPECT_EQ(CheckLeaves(*f.planet, 16), 3);
 }
 
 TEST(PlanetThreaded, RefinesAroundATargetUntilNoSplitIsLeft) {

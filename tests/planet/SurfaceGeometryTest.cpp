@@ -112,6 +112,53 @@ TEST(SurfaceGeometry, TopRootPatchOrientationAndOutwardGeometry) {
     EXPECT_GT(top.vertices[d].z, top.vertices[0].z);
 }
 
+// Normals are unit length or, where a normal's edges are degenerate, zero; never NaN. Deep
+// patches of a small planet (cross products far below 1e-5 before normalising) keep unit outward
+// normals. On a coarse root patch the points one step beyond the face edge fall outside what the
+// cube-to-sphere mapping covers (NaN): the normals there are zero.
+TEST(SurfaceGeometry, NormalsAreUnitOrZeroNeverNaN) {
+    enum class Expect { Unit, UnitOrZero, Zero };
+    struct Case {
+        const char* name;
+        int d;
+        int level;       // the patch is 1 / 2^level of a root patch's edge
+        bool collapsed;  // every cube point the same: all edges zero
+        Expect expect;
+    };
+    const PlanetShape shape = ShapeWith(Hills(), 0.0075f);
+    for (const Case c : {Case{"root", 16, 0, false, Expect::Unit}, Case{"level 14 on radius 10", 4, 14, false, Expect::Unit},
+                         Case{"coarse root", 4, 0, false, Expect::UnitOrZero},
+                         Case{"collapsed patch", 4, 0, true, Expect::Zero}}) {
+        SCOPED_TRACE(c.name);
+        SurfaceFrame f = RootFrame(SurfacePosition::TOP, 1, 0, 0, c.d);
+        const Vec3 size = (f.bottomright - f.topleft) / std::exp2(static_cast<float>(c.level));
+        f.bottomright = c.collapsed ? f.topleft : f.topleft + size;
+        SurfaceGeometry g;
+        CalculateGeometry(c.d, f, shape, g);
+        int zero = 0;
+        for (std::size_t i = 0; i < g.normals.size(); ++i) {
+            const Vec3 n = g.normals[i];
+            ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << i;
+            if (n == Vec3(0.0f)) {
+                ++zero;
+                continue;
+            }
+            EXPECT_NEAR(glm::length(n), 1.0f, 1e-5f) << i;
+            EXPECT_GT(glm::dot(n, g.vertices[i]), 0.0f) << i;  // outward
+        }
+        switch (c.expect) {
+            case Expect::Unit: EXPECT_EQ(zero, 0); break;
+            case Expect::UnitOrZero: EXPECT_GT(zero, 0); break;
+            case Expect::Zero: EXPECT_EQ(zero, static_cast<int>(g.normals.size())); break;
+        }
+        if (c.level > 0) {
+            // The edges are short enough that their cross product is below 1e-5.
+            const float edge = glm::length(g.vertices[1] - g.vertices[0]);
+            EXPECT_LT(edge * edge, 1e-5f) << edge;
+        }
+    }
+}
+
 TEST(SurfaceGeometry, ColoursAreTheOnePointTerrainValuesBitForBit) {
     struct Case {
         bool painted, bicubic;

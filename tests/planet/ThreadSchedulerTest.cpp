@@ -57,7 +57,7 @@ TEST(ThreadScheduler, PassRunsPostedJobsInOrderAndLaterPostsNextFrame) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "c"}));
 }
 
-TEST(ThreadScheduler, ThrowingMainThreadJobEndsThePassAndDropsTheRest) {
+TEST(ThreadScheduler, ThrowingMainThreadJobIsLoggedAndThePassGoesOn) {
     engine::Engine engine(test::Headless());
     ThreadScheduler* s = ThreadScheduler::Instance();
     ASSERT_NE(s, nullptr);
@@ -65,11 +65,61 @@ TEST(ThreadScheduler, ThrowingMainThreadJobEndsThePassAndDropsTheRest) {
     std::vector<std::string> journal;
     ThreadScheduler::RunOnMainThread([&] { journal.push_back("first"); });
     ThreadScheduler::RunOnMainThread([] { throw std::runtime_error("bad job"); });
-    ThreadScheduler::RunOnMainThread([&] { journal.push_back("dropped"); });
+    ThreadScheduler::RunOnMainThread([&] { journal.push_back("behind"); });
     engine.Frame(0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "behind"}));
     engine.Frame(0.02);
-    EXPECT_EQ(journal, std::vector<std::string>{"first"});
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ThreadScheduler: main-thread job failed: bad job"));
+    EXPECT_EQ(journal.size(), 2u);
+    EXPECT_EQ(log.Count("ThreadScheduler: main-thread job failed: bad job"), 1u);
+}
+
+// Jobs posted to or held by a scheduler that is disabled are run, in posting order, by the
+// scheduler that registers next: the same one enabled again or a replacement made on next use.
+TEST(ThreadScheduler, JobsOfADisabledSchedulerRunWhenOneRegistersAgain) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replacement" : "enabled again");
+        engine::Engine engine(test::Headless());
+        ThreadScheduler* first = ThreadScheduler::Instance();
+        ASSERT_NE(first, nullptr);
+        std::vector<std::string> journal;
+        ThreadScheduler::RunOnMainThread([&] { journal.push_back("held"); });
+        first->SetEnabled(false);
+        ThreadScheduler::RunOnMainThread([&] { journal.push_back("posted while disabled"); });
+        engine.Frame(0.02);
+        EXPECT_TRUE(journal.empty());
+        EXPECT_EQ(ThreadScheduler::waitingActions(), 2u);
+        if (replace) {
+            ThreadScheduler* second = ThreadScheduler::Instance();
+            ASSERT_NE(second, nullptr);
+            EXPECT_NE(second, first);
+        } else {
+            first->SetEnabled(true);
+            EXPECT_EQ(ThreadScheduler::Instance(), first);
+        }
+        EXPECT_EQ(ThreadScheduler::waitingActions(), 0u);
+        ThreadScheduler::RunOnMainThread([&] { journal.push_back("after"); });
+        engine.Frame(0.02);
+        EXPECT_EQ(journal, (std::vector<std::string>{"held", "posted while disabled", "after"}));
+    }
+}
+
+// A job that disables its own scheduler cuts the pass short; the jobs behind it wait and run
+// once the scheduler is back.
+TEST(ThreadScheduler, JobThatDisablesItsSchedulerKeepsTheRestOfThePass) {
+    engine::Engine engine(test::Headless());
+    ThreadScheduler* s = ThreadScheduler::Instance();
+    ASSERT_NE(s, nullptr);
+    std::vector<std::string> journal;
+    ThreadScheduler::RunOnMainThread([&] {
+        journal.push_back("off");
+        s->SetEnabled(false);
+    });
+    ThreadScheduler::RunOnMainThread([&] { journal.push_back("behind"); });
+    engine.Frame(0.02);
+    EXPECT_EQ(journal, std::vector<std::string>{"off"});
+    s->SetEnabled(true);
+    engine.Frame(0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"off", "behind"}));
 }
 
 TEST(ThreadScheduler, PostingWithoutSchedulerIsLoggedAndDropped) {

@@ -63,10 +63,12 @@ TEST_F(ThreadSchedulerTest, NinthJobWaitsForAFreeSlot) {
 
 TEST_F(ThreadSchedulerTest, ThrowingPoolJobFreesItsSlot) {
     ThreadScheduler::totalThreads = 1;
+    engine::LogCapture log;
     const int before = ThreadScheduler::UnfinishedJobs();
     ThreadScheduler::RunOnThread([] { throw std::runtime_error("boom"); });
     WaitIdle();
     EXPECT_EQ(ThreadScheduler::UnfinishedJobs(), before);
+    EXPECT_EQ(log.Count("ThreadScheduler: pool job failed: boom"), 1u);
     // The single slot is free again: a second job runs.
     std::atomic<bool> ran{false};
     ThreadScheduler::RunOnThread([&] { ran = true; });
