@@ -15,7 +15,7 @@ Planet* SurfaceColor::FindPlanet() {
 
 void SurfaceColor::OnCreated() {
     FindPlanet();
-    if (!shader) shader = engine::Shader::Find("TexturedPlanet");
+    if (!shader) shader = engine::Shader::Register("TexturedPlanet");  // the planet library's own shader
     if (!material) material = engine::Material::Create(shader);
 }
 

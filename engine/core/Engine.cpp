@@ -10,7 +10,15 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+
+// The running program's file name (Linux: /proc/self/exe), "engine" when it cannot be read.
+std::string ProgramName() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string name = ec ? std::string() : exe.filename().string();
+    return name.empty() ? std::string("engine") : name;
 }
+}  // namespace
 
 std::optional<std::string> EngineOptions::ParseArgs(int& argc, char** argv) {
     int out = 1;
@@ -41,6 +49,7 @@ std::optional<std::string> EngineOptions::ParseArgs(int& argc, char** argv) {
 }
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    if (options_.appName.empty()) options_.appName = ProgramName();
     previous_ = g_current;
     g_current = this;
     resources_.SetRoot(options_.resourcesRoot.empty() ? std::filesystem::path(".") : options_.resourcesRoot);

@@ -38,7 +38,8 @@ namespace engine {
 class EngineModule;
 
 struct EngineOptions {
-    std::string appName = "tourist-guide";
+    // Names the preferences folder; empty: the running program's name.
+    std::string appName;
     // Folder of the preferences store (the --prefs flag); unset: PreferencesStore::DefaultFile.
     std::optional<std::filesystem::path> prefsDir;
     // false: the store stays in memory (tests).

@@ -1,11 +1,14 @@
 #include "engine/platform/InterstitialAd.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/InterstitialAdDriver.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Gui.h"
 
 namespace engine::platform {
 namespace {
@@ -28,6 +31,22 @@ void InterstitialAdDriver::OnFrame() {
         return;
     }
     ad->Tick(e.time().realTime());
+}
+
+void InterstitialAdDriver::OnGui() {
+    if (!ad_ || !ad_->isShowing()) return;
+    using ui::Gui;
+    const Color color = Gui::color();
+    const int depth = Gui::depth();
+    Gui::SetColor(Color::White());
+    Gui::SetDepth(std::numeric_limits<int>::min());  // over every other draw of the pass
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    Gui::Box(Rect(0, 0, w, h), ad_->placeholderText(), ui::TextAnchor::MiddleCenter);
+    const Rect c = ad_->closeRect();  // bottom-left origin; the GUI counts y from the top
+    Gui::Button(Rect(c.x, h - c.yMax(), c.width, c.height), "Close");
+    Gui::SetColor(color);
+    Gui::SetDepth(depth);
 }
 
 InterstitialAd::InterstitialAd(int slot) : slot_(slot) { Live().push_back(this); }
@@ -125,8 +144,8 @@ void InterstitialAd::Finish() {
 }
 
 Rect InterstitialAd::closeRect() const {
-    const float w = static_cast<float>(Platform::ScreenWidth());
-    const float h = static_cast<float>(Platform::ScreenHeight());
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
     const float side = std::max(32.0f, std::min(w, h) * 0.08f);
     return Rect(w - side * 1.25f, h - side * 1.25f, side, side);
 }

@@ -7,8 +7,8 @@
 //   of REAL time, so a frozen game still gets its advert;  ad.IsLoaded();  ad.Show();
 //   ... OnAdDisplayed; the placeholder covers the screen until its close control is pressed
 //   (a tap in closeRect(), or Close()) -> OnAdVideoCompleted, OnAdDismissed; Click() -> OnAdClicked.
-// The placeholder is recorded by the headless platform (AdShown / AdClosed) and drawn by the
-// GUI pass (ImmediateGui) as a full-screen box with a "Close" button; it does not take the
+// The placeholder is recorded by the headless platform (AdShown / AdClosed) and draws itself in
+// the GUI pass (its driver's OnGui) as a full-screen box with a "Close" button; it does not take the
 // game's UI taps away (only its close control reacts).
 //
 // Events: OnLoadCompleted, OnAdLoadFailed(message), OnAdDisplayed, OnAdDismissed,
@@ -68,8 +68,7 @@ public:
 
     // Count of adverts alive right now (leak check in tests).
     static int liveCount();
-    // The adverts showing right now, in the order they were shown (the GUI pass draws their
-    // placeholders on top of everything).
+    // The adverts showing right now, in the order they were shown.
     static std::vector<const InterstitialAd*> Showing();
 
 private:

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -27,8 +28,6 @@ namespace {
 struct PlatformState {
     HeadlessPlatform headless;
     PlatformBackend* backend = nullptr;
-    int quality = 2;
-    std::optional<int> screenWidth, screenHeight;
     bool indicator = false;
     bool cursor = true;
     std::optional<GameSettings> settings;
@@ -107,24 +106,28 @@ const std::vector<std::string>& Platform::QualityNames() {
     return names;
 }
 
-int Platform::QualityLevel() { return S().quality; }
+int Platform::QualityLevel() { return Screen::qualityLevel(); }
 
 void Platform::SetQualityLevel(int level, bool applyExpensive) {
     if (level < 0 || level >= static_cast<int>(QualityNames().size())) {
         Log::Error("quality level " + std::to_string(level) + " does not exist");
         return;
     }
-    S().quality = level;
+    Screen::SetQualityLevel(level);
     backend().ApplyQuality(level, applyExpensive);
 }
 
-int Platform::ScreenWidth() { return S().screenWidth ? *S().screenWidth : settings().windowWidth; }
-int Platform::ScreenHeight() { return S().screenHeight ? *S().screenHeight : settings().windowHeight; }
-
-void Platform::SetScreenSize(int width, int height) {
-    S().screenWidth = std::max(1, width);
-    S().screenHeight = std::max(1, height);
+int Platform::ScreenWidth() {
+    settings();  // the installation's window size is the default screen size
+    return Screen::width();
 }
+
+int Platform::ScreenHeight() {
+    settings();
+    return Screen::height();
+}
+
+void Platform::SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
 
 bool Platform::CaptureScreenshot(const std::string& file, int superSize) {
     if (file.empty()) {
@@ -188,16 +191,20 @@ const GameSettings& Platform::settings() {
                 Log::Info("settings.ini not found; default settings");
             }
         }
+        Screen::SetDefaultSize(s.settings->windowWidth, s.settings->windowHeight);
     }
     return *s.settings;
 }
 
-void Platform::SetSettings(GameSettings g) { S().settings = std::move(g); }
+void Platform::SetSettings(GameSettings g) {
+    S().settings = std::move(g);
+    Screen::SetDefaultSize(S().settings->windowWidth, S().settings->windowHeight);
+}
 
 bool Platform::LoadSettings(const Resources& resources, std::string_view relative) {
     auto f = Settings::Load(resources, relative);
     if (!f) return false;
-    S().settings = GameSettings::From(*f);
+    SetSettings(GameSettings::From(*f));
     return true;
 }
 
@@ -211,9 +218,7 @@ void Platform::Reset() {
     auto& s = S();
     s.headless.Clear();
     s.backend = nullptr;
-    s.quality = 2;
-    s.screenWidth.reset();
-    s.screenHeight.reset();
+    Screen::Reset();
     s.indicator = false;
     s.cursor = true;
     s.settings.reset();

@@ -79,7 +79,7 @@ public:
     // changes (anti-aliasing) at once.
     static void SetQualityLevel(int level, bool applyExpensive = true);
 
-    // --- screen (pixels) ---
+    // --- screen (pixels; kept in engine::Screen, where cameras and the UI read it) ---
     static int ScreenWidth();
     static int ScreenHeight();
     static void SetScreenSize(int width, int height);

@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Screen.h"
 
 namespace engine {
 
@@ -17,11 +17,11 @@ void Camera::SetPixelSize(int width, int height) {
 }
 
 int Camera::pixelWidth() const {
-    return std::max(pixelWidth_ > 0 ? pixelWidth_ : platform::Platform::ScreenWidth(), 1);
+    return std::max(pixelWidth_ > 0 ? pixelWidth_ : Screen::width(), 1);
 }
 
 int Camera::pixelHeight() const {
-    return std::max(pixelHeight_ > 0 ? pixelHeight_ : platform::Platform::ScreenHeight(), 1);
+    return std::max(pixelHeight_ > 0 ? pixelHeight_ : Screen::height(), 1);
 }
 
 Mat4 Camera::projectionMatrix() const {

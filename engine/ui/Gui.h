@@ -30,7 +30,9 @@ public:
     // (reported in the first GUI pass of that frame only).
     static bool Button(const Rect& rect, std::string_view text);
     static void DrawTexture(const Rect& rect, std::string_view texture);
+    // A framed box; its text sits at the top centre unless `alignment` says otherwise.
     static void Box(const Rect& rect, std::string_view text = {});
+    static void Box(const Rect& rect, std::string_view text, TextAnchor alignment);
 
     static Color color();
     static void SetColor(const Color& c);

@@ -1,12 +1,10 @@
 #include "engine/ui/ImmediateGui.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/InterstitialAd.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Screen.h"
 
 namespace engine::ui {
 namespace {
@@ -63,7 +61,7 @@ ImmediateGui* ImmediateGui::Current() { return g_current; }
 
 void ImmediateGui::OnFrameBegin() {
     const Input& in = engine_.input();
-    const float h = static_cast<float>(platform::Platform::ScreenHeight());
+    const float h = static_cast<float>(Screen::height());
     const Vec2 p{in.mousePosition().x, h - in.mousePosition().y};  // GUI space: y down
     if (in.GetMouseButtonDown(0)) {
         havePress_ = true;
@@ -81,34 +79,12 @@ void ImmediateGui::OnGuiBegin() {
     color = Color::White();
     depth = 0;
     pending_.clear();
-    const int w = platform::Platform::ScreenWidth(), h = platform::Platform::ScreenHeight();
+    const int w = Screen::width(), h = Screen::height();
     backend_->BeginPass(w, h, pass_);
     if (backend_ != &recorder_) recorder_.BeginPass(w, h, pass_);
 }
 
-void ImmediateGui::AddAdvertPlaceholders() {
-    const float w = static_cast<float>(platform::Platform::ScreenWidth());
-    const float h = static_cast<float>(platform::Platform::ScreenHeight());
-    for (const platform::InterstitialAd* ad : platform::InterstitialAd::Showing()) {
-        GuiDraw box;
-        box.kind = GuiDraw::Kind::Box;
-        box.rect = Rect(0, 0, w, h);
-        box.text = ad->placeholderText();
-        box.color = Color::White();
-        box.depth = std::numeric_limits<int>::min();
-        box.alignment = TextAnchor::MiddleCenter;
-        Add(box);
-        const Rect c = ad->closeRect();  // bottom-left origin; the GUI counts y from the top
-        GuiDraw close = box;
-        close.kind = GuiDraw::Kind::Button;
-        close.rect = Rect(c.x, h - c.yMax(), c.width, c.height);
-        close.text = "Close";
-        Add(close);
-    }
-}
-
 void ImmediateGui::OnGuiEnd() {
-    AddAdvertPlaceholders();
     inPass_ = false;
     // Back to front: higher depth first; equal depths keep call order.
     std::stable_sort(pending_.begin(), pending_.end(), [](const GuiDraw& a, const GuiDraw& b) { return a.depth > b.depth; });
@@ -180,7 +156,9 @@ void Gui::DrawTexture(const Rect& rect, std::string_view texture) {
     g->Add(std::move(d));
 }
 
-void Gui::Box(const Rect& rect, std::string_view text) {
+void Gui::Box(const Rect& rect, std::string_view text) { Box(rect, text, TextAnchor::UpperCenter); }
+
+void Gui::Box(const Rect& rect, std::string_view text, TextAnchor alignment) {
     ImmediateGui* g = Drawing("Box");
     if (!g) return;
     GuiDraw d;
@@ -189,7 +167,7 @@ void Gui::Box(const Rect& rect, std::string_view text) {
     d.text = std::string(text);
     d.color = g->color;
     d.depth = g->depth;
-    d.alignment = TextAnchor::UpperCenter;
+    d.alignment = alignment;
     g->Add(std::move(d));
 }
 
@@ -202,7 +180,7 @@ void Gui::SetDepth(int d) {
     if (g_current) g_current->depth = d;
 }
 
-int Gui::ScreenWidth() { return platform::Platform::ScreenWidth(); }
-int Gui::ScreenHeight() { return platform::Platform::ScreenHeight(); }
+int Gui::ScreenWidth() { return Screen::width(); }
+int Gui::ScreenHeight() { return Screen::height(); }
 
 }  // namespace engine::ui

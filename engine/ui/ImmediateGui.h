@@ -5,9 +5,6 @@
 // (higher depth first; equal depths in call order). Main thread only; one per engine (the
 // constructor plugs it into the engine, the destructor unplugs it: declare it after the engine).
 //
-// Showing interstitial adverts get their placeholder (a full-screen box and a "Close" button)
-// drawn on top at the end of every pass.
-//
 // HeadlessGuiRecorder keeps every draw of the last frame that had a GUI pass (all its passes),
 // so tests can assert "the label '3: 42' was drawn at (12, 40)".
 
@@ -93,8 +90,6 @@ public:
     int depth = 0;
 
 private:
-    void AddAdvertPlaceholders();
-
     Engine& engine_;
     GuiBackend* backend_;
     HeadlessGuiRecorder recorder_;

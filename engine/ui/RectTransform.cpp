@@ -1,7 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {
@@ -63,7 +63,7 @@ Rect RectTransform::ScreenRect(int screenWidth, int screenHeight) const {
 }
 
 Rect RectTransform::ScreenRect() const {
-    return ScreenRect(platform::Platform::ScreenWidth(), platform::Platform::ScreenHeight());
+    return ScreenRect(Screen::width(), Screen::height());
 }
 
 }  // namespace engine::ui

@@ -41,7 +41,7 @@ public:
     Rect CanvasRect(int screenWidth, int screenHeight) const;
     // The rectangle in screen pixels for a screen of width x height pixels.
     Rect ScreenRect(int screenWidth, int screenHeight) const;
-    // The same for the platform's current screen size.
+    // The same for the current screen size (Screen).
     Rect ScreenRect() const;
     // The root canvas above (or on) this object; nullptr when there is none.
     Canvas* canvas() const;

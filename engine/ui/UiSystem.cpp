@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -74,7 +74,7 @@ Selectable* ControlOf(SceneObject* o) {
 }
 
 Vec2 ScreenSize() {
-    return {static_cast<float>(platform::Platform::ScreenWidth()), static_cast<float>(platform::Platform::ScreenHeight())};
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ public:
     HeadlessUiRenderer& recorder() { return recorder_; }
     UiRenderer& renderer() { return *renderer_; }
 
-    // --- queries (platform screen size) ---
+    // --- queries (the current screen size) ---
     static RaycastHit Raycast(const Scene& scene, Vec2 screenPoint);
     static std::vector<Button*> Tappable(const Scene& scene);
     static TapCheck CheckTap(const Button& button);

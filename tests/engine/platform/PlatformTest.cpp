@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Platform.h"
 
 using namespace engine;
@@ -43,6 +44,7 @@ TEST_F(PlatformTest, QualityLevelsByIndex) {
     Platform::SetQualityLevel(0, true);
     Platform::SetQualityLevel(1, true);
     EXPECT_EQ(Platform::QualityLevel(), 1);
+    EXPECT_EQ(Screen::qualityLevel(), 1);  // the engine-wide state the renderer reads
     LogCapture log;
     Platform::SetQualityLevel(3, true);
     Platform::SetQualityLevel(-1, true);
@@ -118,6 +120,13 @@ TEST_F(PlatformTest, SettingsComeFromTheEnginesResourcesAndSetTheScreenSize) {
     g.windowHeight = 200;
     Platform::SetSettings(g);
     EXPECT_EQ(Platform::ScreenWidth(), 320);
+    // Cameras and the UI read the engine-wide screen state, which the settings feed.
+    EXPECT_EQ(Screen::width(), 320);
+    EXPECT_EQ(Screen::height(), 200);
     Platform::SetScreenSize(800, 600);  // an explicit size wins over the settings
     EXPECT_EQ(Platform::ScreenHeight(), 600);
+    EXPECT_EQ(Screen::height(), 600);
+    g.windowHeight = 100;
+    Platform::SetSettings(g);
+    EXPECT_EQ(Screen::height(), 600);
 }

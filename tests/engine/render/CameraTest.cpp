@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 
 using namespace engine;
@@ -73,14 +73,14 @@ TEST_F(CameraFixture, ScreenPointToRayInvertsTheProjection) {
 }
 
 TEST_F(CameraFixture, PixelSizeFollowsTheScreenUnlessSet) {
-    const int w = platform::Platform::ScreenWidth(), h = platform::Platform::ScreenHeight();
+    const int w = Screen::width(), h = Screen::height();
     EXPECT_EQ(cam->pixelWidth(), 800);
     cam->SetPixelSize(0, 0);
-    platform::Platform::SetScreenSize(640, 480);
+    Screen::SetSize(640, 480);
     EXPECT_EQ(cam->pixelWidth(), 640);
     EXPECT_EQ(cam->pixelHeight(), 480);
     EXPECT_FLOAT_EQ(cam->aspect(), 640.0f / 480.0f);
-    platform::Platform::SetScreenSize(w, h);
+    Screen::SetSize(w, h);
 }
 
 TEST_F(CameraFixture, MainCameraIsTheEnabledTaggedOne) {

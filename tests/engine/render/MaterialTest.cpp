@@ -9,10 +9,14 @@
 using namespace engine;
 
 TEST(Shader, FoundByNameAndMissesAreLogged) {
-    auto planet = Shader::Find("TexturedPlanet");
-    ASSERT_NE(planet, nullptr);
-    EXPECT_EQ(planet->name(), "TexturedPlanet");
-    EXPECT_EQ(Shader::Find("TexturedPlanet"), planet);  // one object per name
+    for (const char* builtIn : {"Standard", "Unlit", "UI"}) {
+        auto s = Shader::Find(builtIn);
+        ASSERT_NE(s, nullptr) << builtIn;
+        EXPECT_EQ(s->name(), builtIn);
+        EXPECT_EQ(Shader::Find(builtIn), s);  // one object per name
+    }
+    // The engine names no shader of the layers above it: they register their own.
+    EXPECT_FALSE(Shader::IsRegistered("TexturedPlanet"));
 
     LogCapture log;
     EXPECT_EQ(Shader::Find("NoSuchShader"), nullptr);
@@ -26,8 +30,8 @@ TEST(Shader, FoundByNameAndMissesAreLogged) {
 }
 
 TEST(Material, NamedParametersOfEachKind) {
-    auto m = Material::Create(Shader::Find("TexturedPlanet"));
-    EXPECT_EQ(m->shader()->name(), "TexturedPlanet");
+    auto m = Material::Create(Shader::Register("Custom/Planet"));
+    EXPECT_EQ(m->shader()->name(), "Custom/Planet");
     auto tex = std::make_shared<Texture>(2, 2);
     m->SetFloat("_Value1", 0.33f);
     m->SetColor("_Color1", Color(0.1f, 0.2f, 0.3f, 1));
