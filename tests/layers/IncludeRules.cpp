@@ -38,7 +38,10 @@ const std::vector<FolderRule>& Rules() {
         r.push_back({"engine/math", {}});
         r.push_back({"engine/core", {"engine/math"}});
         for (std::string_view f : kEngine)
-            if (f != "engine/core" && f != "engine/math") r.push_back({f, {"engine/core", "engine/math"}});
+            if (f != "engine/core" && f != "engine/math" && f != "engine/platform")
+                r.push_back({f, {"engine/core", "engine/math"}});
+        // The device layer sits on top of the engine: its advert stand-in draws in the GUI pass.
+        r.push_back({"engine/platform", {"engine/core", "engine/math", "engine/ui"}});
         r.push_back({"noise/nrbf", {}});
         r.push_back({"noise", {"noise/nrbf"}});
         r.push_back({"planet", EngineAnd({"noise", "noise/nrbf"})});
@@ -56,13 +59,7 @@ const std::vector<FolderRule>& Rules() {
 }
 
 const std::vector<KnownEdge>& KnownPlatformEdgesToRemove() {
-    static const std::vector<KnownEdge> edges{
-        {"engine/render/Camera.cpp", "engine/platform/Platform.h"},
-        {"engine/ui/ImmediateGui.cpp", "engine/platform/InterstitialAd.h"},
-        {"engine/ui/ImmediateGui.cpp", "engine/platform/Platform.h"},
-        {"engine/ui/RectTransform.cpp", "engine/platform/Platform.h"},
-        {"engine/ui/UiSystem.cpp", "engine/platform/Platform.h"},
-    };
+    static const std::vector<KnownEdge> edges{};
     return edges;
 }
 

@@ -25,8 +25,8 @@ struct KnownEdge {
 };
 
 const std::vector<FolderRule>& Rules();
-// engine/render and engine/ui reading engine/platform: to go once the screen size and the
-// quality level live in engine/core.
+// Edges outside the table that are tolerated until they are removed (none are left: the screen
+// size and the quality level live in engine/core).
 const std::vector<KnownEdge>& KnownPlatformEdgesToRemove();
 
 // The folder of the table that holds `path` (longest match), or nullopt.

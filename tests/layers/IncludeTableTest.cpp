@@ -78,7 +78,10 @@ TEST(IncludeTable, EdgesAreJudgedByTheTable) {
         {"engine/ui/Text.h", "engine/render/Mesh.h", "engine/render/Mesh.h", false, false},
         {"engine/physics/RigidBody.h", "engine/platform/Platform.h", "engine/platform/Platform.h", false, false},
         {"engine/controls/Axis.h", "engine/core/Input.h", "engine/core/Input.h", false, true},
-        {"engine/ui/UiSystem.cpp", "engine/platform/Platform.h", "engine/platform/Platform.h", false, true},  // known
+        {"engine/ui/UiSystem.cpp", "engine/platform/Platform.h", "engine/platform/Platform.h", false, false},
+        {"engine/render/Camera.cpp", "engine/platform/Platform.h", "engine/platform/Platform.h", false, false},
+        {"engine/platform/InterstitialAd.cpp", "engine/ui/Gui.h", "engine/ui/Gui.h", false, true},
+        {"engine/ui/Gui.h", "engine/platform/Platform.h", "engine/platform/Platform.h", false, false},
         {"engine/ui/Canvas.cpp", "engine/platform/Platform.h", "engine/platform/Platform.h", false, false},
         {"noise/Fbm.h", "noise/nrbf/Records.h", "noise/nrbf/Records.h", false, true},
         {"noise/Fbm.h", "vector", "", true, true},
