@@ -20,6 +20,8 @@ using nrbf::Value;
 namespace {
 
 constexpr std::int32_t kLibraryId = 2;
+// Files carry the non-public fields of Node under this prefix.
+const std::string kBasePrefix = "Node+";
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -74,40 +76,30 @@ private:
             case SerializedClass::OUTPUTTYPE: return {{"value__", i}};
             default: break;
         }
+        // A node class: its own fields, then the fields of Node (public and protected ones under
+        // their plain names, protected and private ones again under "Node+").
         std::vector<std::pair<std::string, TypeRef>> m;
-        switch (c) {
-            case SerializedClass::GeneratorNode: {
-                TypeRef e = Cls("GeneratorNode+GENERATORTYPE");
-                m = {{"type", e}, {"lastType", e}, {"frequency", f}, {"lacunarity", f},
-                     {"persistence", f}, {"gain", f}, {"constValue", f}, {"octaves", i},
-                     {"distance", b}, {"hasSeed", b}, {"seed", f}};
-                break;
-            }
-            case SerializedClass::OperatorNode: {
-                TypeRef e = Cls("OperatorNode+OPERATORTYPE");
-                m = {{"type", e}, {"lastType", e}, {"min", f}, {"max", f}, {"exponent", f},
-                     {"x", f}, {"y", f}, {"z", f}, {"scale", f}, {"scaleBias", f},
-                     {"fallOff", f}, {"power", f}, {"inverted", b}, {"in1", f}, {"out1", f},
-                     {"in2", f}, {"out2", f}, {"keyframes", Cls("SerializableKeyframe[]")}};
-                break;
-            }
-            case SerializedClass::OutputNode: {
-                TypeRef e = Cls("OutputNode+OUTPUTTYPE"), col = Cls("SerializableColor");
-                m = {{"type", e}, {"lastType", e}, {"normalize", b}, {"seamless", b},
-                     {"spherical", b}, {"scale", f}, {"color1", col}, {"color2", col},
-                     {"color3", col}, {"color4", col}, {"color1Pos", f}, {"color2Pos", f},
-                     {"color3Pos", f}, {"color4Pos", f}};
-                break;
-            }
-            case SerializedClass::MacroNode: m = {{"path", s}, {"frequencyScale", f}}; break;
-            default: break;
-        }
-        std::vector<std::pair<std::string, TypeRef>> tail = {
-            {"title", s}, {"rect", Cls("SerializableRect")}, {"previewSize", i},
-            {"inputs", Cls("Node[]")}, {"hasOutput", b}, {"Node+inputs", Cls("Node[]")},
-            {"Node+lastInputCount", i}, {"Node+hasOutput", b}};
-        m.insert(m.end(), tail.begin(), tail.end());
+        for (const NodeField& f : NodeSerialization::OwnFields(c)) m.emplace_back(f.name, TypeOf(f));
+        for (const NodeField& f : NodeSerialization::BaseFields())
+            if (f.access != FieldAccess::Private) m.emplace_back(f.name, TypeOf(f));
+        for (const NodeField& f : NodeSerialization::BaseFields())
+            if (f.access != FieldAccess::Public) m.emplace_back(kBasePrefix + std::string(f.name), TypeOf(f));
         return m;
+    }
+
+    static TypeRef TypeOf(const NodeField& f) {
+        switch (f.kind) {
+            case FieldKind::Single: return Prim(PrimitiveType::Single);
+            case FieldKind::Int32: return Prim(PrimitiveType::Int32);
+            case FieldKind::Boolean: return Prim(PrimitiveType::Boolean);
+            case FieldKind::String: return TypeRef::String();
+            case FieldKind::Rect: return Cls("SerializableRect");
+            case FieldKind::Color: return Cls("SerializableColor");
+            case FieldKind::Keyframes: return Cls("SerializableKeyframe[]");
+            case FieldKind::Nodes: return Cls("Node[]");
+            case FieldKind::Enum: return Cls(std::string(SerializedClassName(f.enumClass)));
+        }
+        return Prim(PrimitiveType::Int32);
     }
 
     std::uint32_t ClassIndex(SerializedClass c) {
@@ -214,60 +206,46 @@ private:
         return Value::Reference(id);
     }
 
-    Value Color(const SerializableColor& c) {
-        return Record(SerializedClass::SerializableColor, {c.r, c.g, c.b});
+    // The value of field `f` of `n`; records, texts and arrays are added as objects.
+    Value FieldRecord(const NodeField& f, const Node& n) {
+        FieldValue v = f.Get(n);
+        switch (f.kind) {
+            case FieldKind::Single: return Value::Single(std::get<float>(v));
+            case FieldKind::Int32: return Value::Int32(std::get<std::int32_t>(v));
+            case FieldKind::Boolean: return Value::Boolean(std::get<bool>(v));
+            case FieldKind::String: return Text(std::get<std::string>(v));
+            case FieldKind::Rect: {
+                const auto& r = std::get<SerializableRect>(v);
+                return Record(SerializedClass::SerializableRect, {r.x, r.y, r.width, r.height});
+            }
+            case FieldKind::Color: {
+                const auto& col = std::get<SerializableColor>(v);
+                return Record(SerializedClass::SerializableColor, {col.r, col.g, col.b});
+            }
+            case FieldKind::Keyframes: return Keyframes(std::get<std::optional<std::vector<KeyframeSlot>>>(v));
+            case FieldKind::Nodes: return NodeArray(std::get<std::optional<std::vector<NodePtr>>>(v));
+            case FieldKind::Enum: return Enum(f.enumClass, std::get<std::int32_t>(v));
+        }
+        return Value::Null();
     }
 
-    static std::int32_t E(auto v) { return static_cast<std::int32_t>(v); }
-
-    void WriteNode(const Node& cn) {
-        Node& n = const_cast<Node&>(cn);  // NodeSerialization hands out references; read only here
-        SerializedClass c = SerializedClass::Node;
+    void WriteNode(const Node& n) {
+        const SerializedClass c = NodeSerialization::ClassOf(n);
         std::vector<Value> v;
-        if (auto* gen = dynamic_cast<const GeneratorNode*>(&cn)) {
-            c = SerializedClass::GeneratorNode;
-            v = {Enum(SerializedClass::GENERATORTYPE, E(gen->type)),
-                 Enum(SerializedClass::GENERATORTYPE, E(gen->lastType)),
-                 Value::Single(gen->frequency), Value::Single(gen->lacunarity),
-                 Value::Single(gen->persistence), Value::Single(gen->gain),
-                 Value::Single(gen->constValue), Value::Int32(gen->octaves),
-                 Value::Boolean(gen->distance), Value::Boolean(gen->hasSeed),
-                 Value::Single(gen->seed)};
-        } else if (auto* op = dynamic_cast<const OperatorNode*>(&cn)) {
-            c = SerializedClass::OperatorNode;
-            v = {Enum(SerializedClass::OPERATORTYPE, E(op->type)),
-                 Enum(SerializedClass::OPERATORTYPE, E(op->lastType)),
-                 Value::Single(op->min), Value::Single(op->max), Value::Single(op->exponent),
-                 Value::Single(op->x), Value::Single(op->y), Value::Single(op->z),
-                 Value::Single(op->scale), Value::Single(op->scaleBias),
-                 Value::Single(op->fallOff), Value::Single(op->power),
-                 Value::Boolean(op->inverted), Value::Single(op->in1), Value::Single(op->out1),
-                 Value::Single(op->in2), Value::Single(op->out2), Keyframes(op->keyframes)};
-        } else if (auto* out = dynamic_cast<const OutputNode*>(&cn)) {
-            c = SerializedClass::OutputNode;
-            v = {Enum(SerializedClass::OUTPUTTYPE, E(out->type)),
-                 Enum(SerializedClass::OUTPUTTYPE, E(out->lastType)),
-                 Value::Boolean(out->normalize), Value::Boolean(out->seamless),
-                 Value::Boolean(out->spherical), Value::Single(out->scale),
-                 Color(out->color1), Color(out->color2), Color(out->color3), Color(out->color4),
-                 Value::Single(out->color1Pos), Value::Single(out->color2Pos),
-                 Value::Single(out->color3Pos), Value::Single(out->color4Pos)};
-        } else if (auto* mac = dynamic_cast<const MacroNode*>(&cn)) {
-            c = SerializedClass::MacroNode;
-            v = {Text(mac->path), Value::Single(mac->frequencyScale)};
-        }
-        Value inputs = NodeArray(NodeSerialization::Inputs(n));
-        std::vector<Value> tail = {
-            Text(n.title),
-            Record(SerializedClass::SerializableRect, {n.rect.x, n.rect.y, n.rect.width, n.rect.height}),
-            Value::Int32(n.previewSize),
-            inputs,
-            Value::Boolean(NodeSerialization::HasOutput(n)),
-            inputs,
-            Value::Int32(NodeSerialization::LastInputCount(n)),
-            Value::Boolean(NodeSerialization::HasOutput(n))};
-        v.insert(v.end(), tail.begin(), tail.end());
-        Object o = NewClassObject(c, nodeIds_.at(&cn));
+        for (const NodeField& f : NodeSerialization::OwnFields(c)) v.push_back(FieldRecord(f, n));
+        // Each field of Node is made once (a field written twice refers to one array): the port
+        // arrays first, then the others in declaration order, the object order of our files.
+        const auto base = NodeSerialization::BaseFields();
+        std::vector<Value> made(base.size());
+        for (std::size_t i = 0; i < base.size(); ++i)
+            if (base[i].kind == FieldKind::Nodes) made[i] = FieldRecord(base[i], n);
+        for (std::size_t i = 0; i < base.size(); ++i)
+            if (base[i].kind != FieldKind::Nodes) made[i] = FieldRecord(base[i], n);
+        for (std::size_t i = 0; i < base.size(); ++i)
+            if (base[i].access != FieldAccess::Private) v.push_back(made[i]);
+        for (std::size_t i = 0; i < base.size(); ++i)
+            if (base[i].access != FieldAccess::Public) v.push_back(made[i]);
+        Object o = NewClassObject(c, nodeIds_.at(&n));
         o.values = std::move(v);
         Add(std::move(o));
     }
@@ -311,15 +289,8 @@ public:
         // Create the nodes, then fill them (inputs may refer to nodes defined later).
         for (std::size_t i = 0; i < g_.objects.size(); ++i) {
             if (!bound_[i]) continue;
-            NodePtr n;
-            switch (*bound_[i]) {
-                case SerializedClass::Node: n = std::make_shared<Node>(uninitialized); break;
-                case SerializedClass::GeneratorNode: n = std::make_shared<GeneratorNode>(uninitialized); break;
-                case SerializedClass::OperatorNode: n = std::make_shared<OperatorNode>(uninitialized); break;
-                case SerializedClass::OutputNode: n = std::make_shared<OutputNode>(uninitialized); break;
-                case SerializedClass::MacroNode: n = std::make_shared<MacroNode>(uninitialized); break;
-                default: continue;
-            }
+            NodePtr n = NodeSerialization::NewUninitialized(*bound_[i]);
+            if (!n) continue;
             nodes_.emplace(g_.objects[i].id, n);
             order_.push_back(n);
         }
@@ -508,91 +479,38 @@ private:
         return out;
     }
 
-    // Fields of Node, by plain name.
-    bool SetNodeField(Node& n, const Ctx& c, std::string_view name, const Value& v) {
-        if (name == "title") n.title = Text(c, v);
-        else if (name == "rect") n.rect = Rect(c, v);
-        else if (name == "previewSize") n.previewSize = Int32(c, v);
-        else if (name == "inputs") NodeSerialization::Inputs(n) = Nodes(c, v);
-        else if (name == "lastInputCount") NodeSerialization::LastInputCount(n) = Int32(c, v);
-        else if (name == "hasOutput") NodeSerialization::HasOutput(n) = Boolean(c, v);
-        else return false;
-        return true;
-    }
-
-    void SetOwnField(Node& n, SerializedClass cls, const Ctx& c, std::string_view name, const Value& v) {
-        if (cls == SerializedClass::GeneratorNode) {
-            auto& g = static_cast<GeneratorNode&>(n);
-            using T = GeneratorNode::GENERATORTYPE;
-            if (name == "type") g.type = static_cast<T>(EnumValue(c, v, SerializedClass::GENERATORTYPE));
-            else if (name == "lastType") g.lastType = static_cast<T>(EnumValue(c, v, SerializedClass::GENERATORTYPE));
-            else if (name == "frequency") g.frequency = Single(c, v);
-            else if (name == "lacunarity") g.lacunarity = Single(c, v);
-            else if (name == "persistence") g.persistence = Single(c, v);
-            else if (name == "gain") g.gain = Single(c, v);
-            else if (name == "constValue") g.constValue = Single(c, v);
-            else if (name == "octaves") g.octaves = Int32(c, v);
-            else if (name == "distance") g.distance = Boolean(c, v);
-            else if (name == "hasSeed") g.hasSeed = Boolean(c, v);
-            else if (name == "seed") g.seed = Single(c, v);
-        } else if (cls == SerializedClass::OperatorNode) {
-            auto& o = static_cast<OperatorNode&>(n);
-            using T = OperatorNode::OPERATORTYPE;
-            if (name == "type") o.type = static_cast<T>(EnumValue(c, v, SerializedClass::OPERATORTYPE));
-            else if (name == "lastType") o.lastType = static_cast<T>(EnumValue(c, v, SerializedClass::OPERATORTYPE));
-            else if (name == "min") o.min = Single(c, v);
-            else if (name == "max") o.max = Single(c, v);
-            else if (name == "exponent") o.exponent = Single(c, v);
-            else if (name == "x") o.x = Single(c, v);
-            else if (name == "y") o.y = Single(c, v);
-            else if (name == "z") o.z = Single(c, v);
-            else if (name == "scale") o.scale = Single(c, v);
-            else if (name == "scaleBias") o.scaleBias = Single(c, v);
-            else if (name == "fallOff") o.fallOff = Single(c, v);
-            else if (name == "power") o.power = Single(c, v);
-            else if (name == "inverted") o.inverted = Boolean(c, v);
-            else if (name == "in1") o.in1 = Single(c, v);
-            else if (name == "out1") o.out1 = Single(c, v);
-            else if (name == "in2") o.in2 = Single(c, v);
-            else if (name == "out2") o.out2 = Single(c, v);
-            else if (name == "keyframes") o.keyframes = Keyframes(c, v);
-        } else if (cls == SerializedClass::OutputNode) {
-            auto& o = static_cast<OutputNode&>(n);
-            using T = OutputNode::OUTPUTTYPE;
-            if (name == "type") o.type = static_cast<T>(EnumValue(c, v, SerializedClass::OUTPUTTYPE));
-            else if (name == "lastType") o.lastType = static_cast<T>(EnumValue(c, v, SerializedClass::OUTPUTTYPE));
-            else if (name == "normalize") o.normalize = Boolean(c, v);
-            else if (name == "seamless") o.seamless = Boolean(c, v);
-            else if (name == "spherical") o.spherical = Boolean(c, v);
-            else if (name == "scale") o.scale = Single(c, v);
-            else if (name == "color1") o.color1 = Color(c, v);
-            else if (name == "color2") o.color2 = Color(c, v);
-            else if (name == "color3") o.color3 = Color(c, v);
-            else if (name == "color4") o.color4 = Color(c, v);
-            else if (name == "color1Pos") o.color1Pos = Single(c, v);
-            else if (name == "color2Pos") o.color2Pos = Single(c, v);
-            else if (name == "color3Pos") o.color3Pos = Single(c, v);
-            else if (name == "color4Pos") o.color4Pos = Single(c, v);
-        } else if (cls == SerializedClass::MacroNode) {
-            auto& m = static_cast<MacroNode&>(n);
-            if (name == "path") m.path = Text(c, v);
-            else if (name == "frequencyScale") m.frequencyScale = Single(c, v);
+    // The value member `c` carries for field `f`, checked against the field's kind.
+    FieldValue FieldFrom(const NodeField& f, const Ctx& c, const Value& v) {
+        switch (f.kind) {
+            case FieldKind::Single: return Single(c, v);
+            case FieldKind::Int32: return Int32(c, v);
+            case FieldKind::Boolean: return Boolean(c, v);
+            case FieldKind::String: return Text(c, v);
+            case FieldKind::Rect: return Rect(c, v);
+            case FieldKind::Color: return Color(c, v);
+            case FieldKind::Keyframes: return Keyframes(c, v);
+            case FieldKind::Nodes: return Nodes(c, v);
+            case FieldKind::Enum: return EnumValue(c, v, f.enumClass);
         }
+        return {};
     }
 
+    // Members are matched to fields by name, in any order; "Node+title" sets `title` like
+    // "title" does. Members of no field are ignored.
     void FillNode(const Object& o, Node& n) {
         const ClassInfo& ci = g_.ClassOf(o);
-        SerializedClass cls = *ClassOfObject(o);
-        static const std::string kPrefix = "Node+";
+        const SerializedClass cls = *ClassOfObject(o);
         for (std::size_t i = 0; i < ci.memberNames.size(); ++i) {
             const std::string& member = ci.memberNames[i];
-            Ctx c{member, ci.name};
-            const Value& v = o.values[i];
-            if (member.compare(0, kPrefix.size(), kPrefix) == 0) {
-                SetNodeField(n, c, std::string_view(member).substr(kPrefix.size()), v);
-                continue;
+            const NodeField* f = nullptr;
+            if (member.compare(0, kBasePrefix.size(), kBasePrefix) == 0) {
+                const std::string_view name = std::string_view(member).substr(kBasePrefix.size());
+                for (const NodeField& b : NodeSerialization::BaseFields())
+                    if (b.name == name) f = &b;
+            } else {
+                f = NodeSerialization::FindField(cls, member);
             }
-            if (!SetNodeField(n, c, member, v)) SetOwnField(n, cls, c, member, v);
+            if (f) f->Set(n, FieldFrom(*f, Ctx{member, ci.name}, o.values[i]));
         }
     }
 

@@ -10,6 +10,8 @@
 // type Int32 where Single is expected"). Node graphs with a cycle are refused, and so are
 // documents whose nodes would hold more copied text or array elements than the limits below.
 //
+// Node fields are read and written by walking the field tables of NodeSerialization.
+//
 // Writing produces the saved fields of the document, members in declaration order followed by
 // the node tail (title, rect, previewSize, inputs, hasOutput, Node+inputs, Node+lastInputCount,
 // Node+hasOutput), every class in the one library TerrainModule::kLibraryName, enumerations as

@@ -10,6 +10,7 @@
 #include "apps/terrain-tool/DocumentJson.h"
 #include "apps/terrain-tool/Render.h"
 #include "apps/terrain-tool/ToolSupport.h"
+#include "noise/NodeSerialization.h"
 #include "noise/TerrainModuleSerializer.h"
 
 namespace terrain_tool {
@@ -19,44 +20,36 @@ namespace {
 
 std::string Quote(const std::string& s) { return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
-// The settings of a node that shape the terrain, as "name value" pairs.
+// The settings of a node that shape the terrain, as "name value" pairs: the fields that its
+// type builds its module from, in table order.
 std::string Shaping(const Node& n) {
     std::ostringstream o;
-    auto f = [&](const char* name, float v) { o << ' ' << name << ' ' << FormatFloat(v); };
-    if (auto* g = dynamic_cast<const GeneratorNode*>(&n)) {
-        if (g->type == GeneratorNode::GENERATORTYPE::CONST) {
-            f("constValue", g->constValue);
-        } else {
-            f("frequency", g->frequency), f("lacunarity", g->lacunarity), f("gain", g->gain);
-            o << " octaves " << g->octaves;
-            f("seed", g->seed);
-        }
-    } else if (auto* p = dynamic_cast<const OperatorNode*>(&n)) {
-        using T = OperatorNode::OPERATORTYPE;
-        switch (p->type) {
-            case T::CLAMP: f("min", p->min), f("max", p->max); break;
-            case T::TERRACE: f("min", p->min), f("max", p->max), f("power", p->power); break;
-            case T::EXPONENT: f("exponent", p->exponent); break;
-            case T::TRANSLATE: f("x", p->x), f("y", p->y), f("z", p->z); break;
-            case T::WEIGHT: f("weight", p->min), f("target", p->max); break;
-            case T::CURVE:
-                if (!p->keyframes) {
-                    o << " keyframes default";
-                } else {
-                    o << " keyframes";
-                    for (const auto& k : *p->keyframes) {
-                        if (k)
-                            o << " (" << FormatFloat(k->time) << ", " << FormatFloat(k->value) << ")";
-                        else
-                            o << " null";
-                    }
+    const std::int32_t type = NodeSerialization::TypeOf(n);
+    for (const NodeField& f : NodeSerialization::OwnFields(NodeSerialization::ClassOf(n))) {
+        const auto name = f.UsedAs(type);
+        if (!name) continue;
+        const FieldValue v = f.Get(n);
+        o << ' ' << *name;
+        switch (f.kind) {
+            case FieldKind::Single: o << ' ' << FormatFloat(std::get<float>(v)); break;
+            case FieldKind::Int32: o << ' ' << std::get<std::int32_t>(v); break;
+            case FieldKind::String: o << ' ' << Quote(std::get<std::string>(v)); break;
+            case FieldKind::Keyframes: {
+                const auto& ks = std::get<std::optional<std::vector<KeyframeSlot>>>(v);
+                if (!ks) {
+                    o << " default";
+                    break;
+                }
+                for (const auto& k : *ks) {
+                    if (k)
+                        o << " (" << FormatFloat(k->time) << ", " << FormatFloat(k->value) << ")";
+                    else
+                        o << " null";
                 }
                 break;
-            default: break;
+            }
+            default: break;  // no other kind shapes a module
         }
-    } else if (auto* m = dynamic_cast<const MacroNode*>(&n)) {
-        o << " path " << Quote(m->path);
-        f("frequencyScale", m->frequencyScale);
     }
     return o.str();
 }

@@ -1,6 +1,8 @@
 #include "apps/terrain-tool/DocumentJson.h"
 
 #include <cmath>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,23 +15,15 @@ using namespace noise;
 
 namespace {
 
-const char* kGeneratorTypes[] = {"FBM", "RIDGED", "BILLOW", "CONST"};
-const char* kOperatorTypes[] = {"ABS",      "ADD",   "BLEND",    "CLAMP",  "EXPONENT", "INVERT",
-                                "MAX",      "MIN",   "MULTIPLY", "POWER",  "SUBTRACT", "TERRACE",
-                                "TRANSLATE", "DIVIDE", "CURVE",  "WEIGHT"};
-const char* kOutputTypes[] = {"HEIGHTMAP", "COLORMAP", "NORMALMAP"};
-
-template <std::size_t N>
-ordered_json EnumJson(std::int32_t v, const char* (&names)[N]) {
-    if (v >= 0 && static_cast<std::size_t>(v) < N) return names[v];
+ordered_json EnumJson(std::int32_t v, std::span<const std::string_view> names) {
+    if (v >= 0 && static_cast<std::size_t>(v) < names.size()) return std::string(names[static_cast<std::size_t>(v)]);
     return v;
 }
 
-template <std::size_t N>
-std::int32_t EnumFrom(const ordered_json& j, const char* (&names)[N], const std::string& key) {
+std::int32_t EnumFrom(const ordered_json& j, std::span<const std::string_view> names, const std::string& key) {
     if (j.is_number_integer()) return j.get<std::int32_t>();
     if (j.is_string())
-        for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t i = 0; i < names.size(); ++i)
             if (j.get<std::string>() == names[i]) return static_cast<std::int32_t>(i);
     throw DocumentJsonError("bad value for \"" + key + "\": " + j.dump());
 }
@@ -82,11 +76,40 @@ struct Fields {
             out = j->get<std::string>();
         }
     }
-    template <class E, std::size_t N>
-    void Enum(const char* key, E& out, const char* (&names)[N]) const {
-        if (auto* j = Get(key)) out = static_cast<E>(EnumFrom(*j, names, Key(key)));
-    }
 };
+
+ordered_json RectJson(const SerializableRect& r);
+ordered_json ColorJson(const SerializableColor& c);
+
+// The JSON of a field's value; `refs` turns a port array into node indices.
+template <class Refs>
+ordered_json FieldJson(const NodeField& f, const FieldValue& v, const Refs& refs) {
+    switch (f.kind) {
+        case FieldKind::Single: return F(std::get<float>(v));
+        case FieldKind::Int32: return std::get<std::int32_t>(v);
+        case FieldKind::Boolean: return std::get<bool>(v);
+        case FieldKind::String: return std::get<std::string>(v);
+        case FieldKind::Rect: return RectJson(std::get<SerializableRect>(v));
+        case FieldKind::Color: return ColorJson(std::get<SerializableColor>(v));
+        case FieldKind::Keyframes: {
+            const auto& ks = std::get<std::optional<std::vector<KeyframeSlot>>>(v);
+            if (!ks) return nullptr;
+            ordered_json a = ordered_json::array();
+            for (const auto& k : *ks) {
+                if (!k) {
+                    a.push_back(nullptr);
+                    continue;
+                }
+                a.push_back({{"inTangent", F(k->inTangent)}, {"outTangent", F(k->outTangent)},
+                             {"time", F(k->time)}, {"value", F(k->value)}});
+            }
+            return a;
+        }
+        case FieldKind::Nodes: return refs(std::get<std::optional<std::vector<NodePtr>>>(v));
+        case FieldKind::Enum: return EnumJson(std::get<std::int32_t>(v), f.enumNames);
+    }
+    return nullptr;
+}
 
 ordered_json RectJson(const SerializableRect& r) {
     return {{"x", F(r.x)}, {"y", F(r.y)}, {"width", F(r.width)}, {"height", F(r.height)}};
@@ -95,24 +118,12 @@ ordered_json ColorJson(const SerializableColor& c) { return {{"r", F(c.r)}, {"g"
 
 }  // namespace
 
-std::string KindName(const Node& n) {
-    if (dynamic_cast<const GeneratorNode*>(&n)) return "GeneratorNode";
-    if (dynamic_cast<const OperatorNode*>(&n)) return "OperatorNode";
-    if (dynamic_cast<const OutputNode*>(&n)) return "OutputNode";
-    if (dynamic_cast<const MacroNode*>(&n)) return "MacroNode";
-    return "Node";
-}
+std::string KindName(const Node& n) { return std::string(SerializedClassName(NodeSerialization::ClassOf(n))); }
 
 std::string EnumName(const Node& n, bool last) {
-    ordered_json j;
-    if (auto* g = dynamic_cast<const GeneratorNode*>(&n))
-        j = EnumJson(static_cast<std::int32_t>(last ? g->lastType : g->type), kGeneratorTypes);
-    else if (auto* o = dynamic_cast<const OperatorNode*>(&n))
-        j = EnumJson(static_cast<std::int32_t>(last ? o->lastType : o->type), kOperatorTypes);
-    else if (auto* u = dynamic_cast<const OutputNode*>(&n))
-        j = EnumJson(static_cast<std::int32_t>(last ? u->lastType : u->type), kOutputTypes);
-    else
-        return "";
+    const NodeField* f = NodeSerialization::FindField(NodeSerialization::ClassOf(n), last ? "lastType" : "type");
+    if (!f || f->kind != FieldKind::Enum) return "";
+    ordered_json j = EnumJson(std::get<std::int32_t>(f->Get(n)), f->enumNames);
     return j.is_string() ? j.get<std::string>() : j.dump();
 }
 
@@ -167,75 +178,9 @@ ordered_json ToJson(const TerrainModule& doc) {
         Node& n = *sp;
         ordered_json o;
         o["class"] = KindName(n);
-        if (auto* g = dynamic_cast<GeneratorNode*>(&n)) {
-            o["type"] = EnumJson(static_cast<std::int32_t>(g->type), kGeneratorTypes);
-            o["lastType"] = EnumJson(static_cast<std::int32_t>(g->lastType), kGeneratorTypes);
-            o["frequency"] = F(g->frequency);
-            o["lacunarity"] = F(g->lacunarity);
-            o["persistence"] = F(g->persistence);
-            o["gain"] = F(g->gain);
-            o["constValue"] = F(g->constValue);
-            o["octaves"] = g->octaves;
-            o["distance"] = g->distance;
-            o["hasSeed"] = g->hasSeed;
-            o["seed"] = F(g->seed);
-        } else if (auto* p = dynamic_cast<OperatorNode*>(&n)) {
-            o["type"] = EnumJson(static_cast<std::int32_t>(p->type), kOperatorTypes);
-            o["lastType"] = EnumJson(static_cast<std::int32_t>(p->lastType), kOperatorTypes);
-            o["min"] = F(p->min);
-            o["max"] = F(p->max);
-            o["exponent"] = F(p->exponent);
-            o["x"] = F(p->x);
-            o["y"] = F(p->y);
-            o["z"] = F(p->z);
-            o["scale"] = F(p->scale);
-            o["scaleBias"] = F(p->scaleBias);
-            o["fallOff"] = F(p->fallOff);
-            o["power"] = F(p->power);
-            o["inverted"] = p->inverted;
-            o["in1"] = F(p->in1);
-            o["out1"] = F(p->out1);
-            o["in2"] = F(p->in2);
-            o["out2"] = F(p->out2);
-            if (p->keyframes) {
-                ordered_json ks = ordered_json::array();
-                for (const auto& k : *p->keyframes) {
-                    if (!k) {
-                        ks.push_back(nullptr);
-                        continue;
-                    }
-                    ks.push_back({{"inTangent", F(k->inTangent)}, {"outTangent", F(k->outTangent)},
-                                  {"time", F(k->time)}, {"value", F(k->value)}});
-                }
-                o["keyframes"] = ks;
-            } else {
-                o["keyframes"] = nullptr;
-            }
-        } else if (auto* u = dynamic_cast<OutputNode*>(&n)) {
-            o["type"] = EnumJson(static_cast<std::int32_t>(u->type), kOutputTypes);
-            o["lastType"] = EnumJson(static_cast<std::int32_t>(u->lastType), kOutputTypes);
-            o["normalize"] = u->normalize;
-            o["seamless"] = u->seamless;
-            o["spherical"] = u->spherical;
-            o["scale"] = F(u->scale);
-            o["color1"] = ColorJson(u->color1);
-            o["color2"] = ColorJson(u->color2);
-            o["color3"] = ColorJson(u->color3);
-            o["color4"] = ColorJson(u->color4);
-            o["color1Pos"] = F(u->color1Pos);
-            o["color2Pos"] = F(u->color2Pos);
-            o["color3Pos"] = F(u->color3Pos);
-            o["color4Pos"] = F(u->color4Pos);
-        } else if (auto* m = dynamic_cast<MacroNode*>(&n)) {
-            o["path"] = m->path;
-            o["frequencyScale"] = F(m->frequencyScale);
-        }
-        o["title"] = n.title;
-        o["rect"] = RectJson(n.rect);
-        o["previewSize"] = n.previewSize;
-        o["inputs"] = refs(NodeSerialization::Inputs(n));
-        o["lastInputCount"] = NodeSerialization::LastInputCount(n);
-        o["hasOutput"] = NodeSerialization::HasOutput(n);
+        auto put = [&](const NodeField& f) { o[std::string(f.name)] = FieldJson(f, f.Get(n), refs); };
+        for (const NodeField& f : NodeSerialization::OwnFields(NodeSerialization::ClassOf(n))) put(f);
+        for (const NodeField& f : NodeSerialization::BaseFields()) put(f);
         list.push_back(o);
     }
     j["nodes"] = list;
@@ -276,105 +221,91 @@ std::shared_ptr<TerrainModule> FromJson(const ordered_json& j) {
         for (std::size_t i = 0; i < a.size(); ++i) out.push_back(nodeRef(a[i], key + "[" + std::to_string(i) + "]"));
         return out;
     };
-    auto rect = [&](const Fields& f, const char* key, SerializableRect& r) {
-        if (auto* o = f.Get(key)) {
-            Fields rf{*o, f.Key(key)};
-            rf.Float("x", r.x), rf.Float("y", r.y), rf.Float("width", r.width), rf.Float("height", r.height);
-        }
-    };
-    auto color = [&](const Fields& f, const char* key, SerializableColor& c) {
-        if (auto* o = f.Get(key)) {
-            if (!o->is_object()) throw DocumentJsonError("\"" + f.Key(key) + "\" must be an object");
-            Fields cf{*o, f.Key(key)};
-            cf.Float("r", c.r), cf.Float("g", c.g), cf.Float("b", c.b);
+    // Reads field `fd` from key `key` of `f` when present.
+    auto read = [&](const Fields& f, const NodeField& fd, Node& n) {
+        const std::string key(fd.name);
+        const ordered_json* j = f.Get(key.c_str());
+        if (!j) return;
+        switch (fd.kind) {
+            case FieldKind::Single: {
+                float v = 0;
+                f.Float(key.c_str(), v);
+                fd.Set(n, v);
+                break;
+            }
+            case FieldKind::Int32: {
+                std::int32_t v = 0;
+                f.Int(key.c_str(), v);
+                fd.Set(n, v);
+                break;
+            }
+            case FieldKind::Boolean: {
+                bool v = false;
+                f.Bool(key.c_str(), v);
+                fd.Set(n, v);
+                break;
+            }
+            case FieldKind::String: {
+                std::string v;
+                f.Text(key.c_str(), v);
+                fd.Set(n, std::move(v));
+                break;
+            }
+            case FieldKind::Rect: {
+                auto r = std::get<SerializableRect>(fd.Get(n));
+                Fields rf{*j, f.Key(key.c_str())};
+                rf.Float("x", r.x), rf.Float("y", r.y), rf.Float("width", r.width), rf.Float("height", r.height);
+                fd.Set(n, r);
+                break;
+            }
+            case FieldKind::Color: {
+                if (!j->is_object()) throw DocumentJsonError("\"" + f.Key(key.c_str()) + "\" must be an object");
+                auto c = std::get<SerializableColor>(fd.Get(n));
+                Fields cf{*j, f.Key(key.c_str())};
+                cf.Float("r", c.r), cf.Float("g", c.g), cf.Float("b", c.b);
+                fd.Set(n, c);
+                break;
+            }
+            case FieldKind::Keyframes: {
+                if (j->is_null()) {
+                    fd.Set(n, std::optional<std::vector<KeyframeSlot>>());
+                    break;
+                }
+                if (!j->is_array()) throw DocumentJsonError("\"" + f.Key(key.c_str()) + "\" must be null or an array");
+                std::vector<KeyframeSlot> out;
+                for (std::size_t k = 0; k < j->size(); ++k) {
+                    if ((*j)[k].is_null()) {
+                        out.emplace_back();
+                        continue;
+                    }
+                    Fields kf{(*j)[k], f.Key(key.c_str()) + "[" + std::to_string(k) + "]"};
+                    SerializableKeyframe sk;
+                    kf.Float("inTangent", sk.inTangent), kf.Float("outTangent", sk.outTangent);
+                    kf.Float("time", sk.time), kf.Float("value", sk.value);
+                    out.push_back(sk);
+                }
+                fd.Set(n, std::optional<std::vector<KeyframeSlot>>(std::move(out)));
+                break;
+            }
+            case FieldKind::Nodes: fd.Set(n, nodeRefs(*j, f.Key(key.c_str()))); break;
+            case FieldKind::Enum: fd.Set(n, EnumFrom(*j, fd.enumNames, f.Key(key.c_str()))); break;
         }
     };
 
     for (std::size_t i = 0; list && i < list->size(); ++i) {
         Fields f{(*list)[i], "nodes[" + std::to_string(i) + "]"};
         Node& n = *nodes[i];
-        if (auto* g = dynamic_cast<GeneratorNode*>(&n)) {
-            f.Enum("type", g->type, kGeneratorTypes);
-            f.Enum("lastType", g->lastType, kGeneratorTypes);
-            f.Float("frequency", g->frequency);
-            f.Float("lacunarity", g->lacunarity);
-            f.Float("persistence", g->persistence);
-            f.Float("gain", g->gain);
-            f.Float("constValue", g->constValue);
-            f.Int("octaves", g->octaves);
-            f.Bool("distance", g->distance);
-            f.Bool("hasSeed", g->hasSeed);
-            f.Float("seed", g->seed);
-        } else if (auto* p = dynamic_cast<OperatorNode*>(&n)) {
-            f.Enum("type", p->type, kOperatorTypes);
-            f.Enum("lastType", p->lastType, kOperatorTypes);
-            f.Float("min", p->min);
-            f.Float("max", p->max);
-            f.Float("exponent", p->exponent);
-            f.Float("x", p->x);
-            f.Float("y", p->y);
-            f.Float("z", p->z);
-            f.Float("scale", p->scale);
-            f.Float("scaleBias", p->scaleBias);
-            f.Float("fallOff", p->fallOff);
-            f.Float("power", p->power);
-            f.Bool("inverted", p->inverted);
-            f.Float("in1", p->in1);
-            f.Float("out1", p->out1);
-            f.Float("in2", p->in2);
-            f.Float("out2", p->out2);
-            if (auto* ks = f.Get("keyframes")) {
-                if (ks->is_null()) {
-                    p->keyframes.reset();
-                } else {
-                    if (!ks->is_array()) throw DocumentJsonError("\"" + f.Key("keyframes") + "\" must be null or an array");
-                    std::vector<KeyframeSlot> out;
-                    for (std::size_t k = 0; k < ks->size(); ++k) {
-                        if ((*ks)[k].is_null()) {
-                            out.emplace_back();
-                            continue;
-                        }
-                        Fields kf{(*ks)[k], f.Key("keyframes") + "[" + std::to_string(k) + "]"};
-                        SerializableKeyframe key;
-                        kf.Float("inTangent", key.inTangent), kf.Float("outTangent", key.outTangent);
-                        kf.Float("time", key.time), kf.Float("value", key.value);
-                        out.push_back(key);
-                    }
-                    p->keyframes = out;
-                }
+        for (const NodeField& fd : NodeSerialization::OwnFields(NodeSerialization::ClassOf(n))) read(f, fd, n);
+        if (auto* p = dynamic_cast<OperatorNode*>(&n); p && !f.Get("inputs"))
+            p->SetInputs();  // the ports of the type, when the JSON does not list them
+        for (const NodeField& fd : NodeSerialization::BaseFields()) {
+            read(f, fd, n);
+            // Listed ports count as created; an explicit lastInputCount (read next) wins.
+            if (fd.kind == FieldKind::Nodes && f.Get("inputs")) {
+                const auto& in = NodeSerialization::Inputs(n);
+                NodeSerialization::LastInputCount(n) = in ? static_cast<std::int32_t>(in->size()) : 0;
             }
-            if (!f.Get("inputs")) {
-                p->SetInputs();  // the ports of the type, when the JSON does not list them
-            }
-        } else if (auto* u = dynamic_cast<OutputNode*>(&n)) {
-            f.Enum("type", u->type, kOutputTypes);
-            f.Enum("lastType", u->lastType, kOutputTypes);
-            f.Bool("normalize", u->normalize);
-            f.Bool("seamless", u->seamless);
-            f.Bool("spherical", u->spherical);
-            f.Float("scale", u->scale);
-            color(f, "color1", u->color1);
-            color(f, "color2", u->color2);
-            color(f, "color3", u->color3);
-            color(f, "color4", u->color4);
-            f.Float("color1Pos", u->color1Pos);
-            f.Float("color2Pos", u->color2Pos);
-            f.Float("color3Pos", u->color3Pos);
-            f.Float("color4Pos", u->color4Pos);
-        } else if (auto* m = dynamic_cast<MacroNode*>(&n)) {
-            f.Text("path", m->path);
-            f.Float("frequencyScale", m->frequencyScale);
         }
-        f.Text("title", n.title);
-        rect(f, "rect", n.rect);
-        f.Int("previewSize", n.previewSize);
-        if (auto* in = f.Get("inputs")) {
-            NodeSerialization::Inputs(n) = nodeRefs(*in, f.Key("inputs"));
-            NodeSerialization::LastInputCount(n) =
-                NodeSerialization::Inputs(n) ? static_cast<std::int32_t>(NodeSerialization::Inputs(n)->size()) : 0;
-        }
-        f.Int("lastInputCount", NodeSerialization::LastInputCount(n));
-        f.Bool("hasOutput", NodeSerialization::HasOutput(n));
     }
 
     Fields d{j, "document"};
