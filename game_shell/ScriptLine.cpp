@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace game_shell {
@@ -85,9 +86,16 @@ bool ToNumber(const std::string& w, double& out) {
     return errno == 0 && end == w.c_str() + w.size() && std::isfinite(out);
 }
 
+// A whole number in the range of a 32-bit integer (the preference store's values).
 bool ToInt(const std::string& w, double& out) {
     if (!ToNumber(w, out)) return false;
-    return out == std::floor(out) && std::fabs(out) <= 2147483647.0;
+    return out == std::floor(out) && out >= -2147483648.0 && out <= 2147483647.0;
+}
+
+std::string Seconds(double s) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", s);
+    return buf;
 }
 
 }  // namespace
@@ -254,8 +262,49 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
     return out;
 }
 
+double ScriptLineSeconds(const ScriptLine& line) {
+    switch (line.kind) {
+        case Kind::Wait: return std::ceil(line.number / kScriptFrameTime - 1e-6) * kScriptFrameTime;
+        case Kind::Frames: return line.number * kScriptFrameTime;
+        case Kind::Press:
+        case Kind::Tap: return 2 * kScriptFrameTime;
+        case Kind::KeyDown:
+        case Kind::KeyUp: return kScriptFrameTime;
+        case Kind::KeyHold: return std::ceil(line.number / kScriptFrameTime - 1e-6) * kScriptFrameTime + kScriptFrameTime;
+        default: return 0.0;
+    }
+}
+
+std::string_view ScriptActionsHelp() {
+    return "Script actions (one a line; blank lines and lines starting with # are skipped):\n"
+           "  start N                     switch to scene N now\n"
+           "  wait SECONDS                advance that much real time, in frames of 1/60 s\n"
+           "  frames N                    run N frames\n"
+           "  press NAME                  tap a UI button (its name or an operation it is bound to); two frames\n"
+           "  tap X Y                     press and release at screen pixel (X, Y), origin bottom-left; two frames\n"
+           "  key NAME down               press a key (escape, f, space ...); one frame\n"
+           "  key NAME up                 release a key; one frame\n"
+           "  key NAME hold SECONDS       hold the key that long, then release it\n"
+           "  raise GameOver              set the level flag (also raise LevelCleared, raise GamePaused)\n"
+           "  call OBJECT OPERATION       run a named operation on the components of an object\n"
+           "  set pref KEY N              write a preference (a 32-bit integer)\n"
+           "  expect pref KEY == N        the preference reads N (an absent key reads 0)\n"
+           "  expect scene N              the current scene index is N\n"
+           "  expect text NAME == \"...\"   the text element of the object NAME holds exactly this text\n"
+           "  expect open NAME            the Menu panel NAME is open (expect closed NAME: closed)\n"
+           "  expect active NAME          the object NAME is active (expect inactive NAME: inactive)\n"
+           "  expect log \"...\"          a log line with exactly this text was written (expect no log \"...\": was not)\n"
+           "  expect file NAME            the capture folder holds the file NAME\n"
+           "  expect timescale X          the time scale is X (expect volume X: the listener volume)\n"
+           "  expect quality N            the quality preset in use is N (0 low, 1 medium, 2 high)\n"
+           "  print                       scene, level flags, time scale and volume, open panels, texts, preferences\n"
+           "Names may contain spaces or be written in double quotes; texts take the escapes \\t \\n \\\" \\\\.\n"
+           "A script takes at most 3600 s of game time in all; longer ones are refused before they run.\n";
+}
+
 ScriptParse ParseScript(std::string_view text) {
     ScriptParse result;
+    double seconds = 0.0;
     int number = 0;
     std::size_t b = 0;
     while (b <= text.size()) {
@@ -269,7 +318,17 @@ ScriptParse ParseScript(std::string_view text) {
             result.lines.clear();
             return result;
         }
-        if (line) result.lines.push_back(std::move(*line));
+        if (line) {
+            seconds += ScriptLineSeconds(*line);
+            if (seconds > kMaxScriptSeconds) {
+                result.error = "line " + std::to_string(number) + ": " + line->source +
+                               ": the script would take " + Seconds(seconds) + " s of game time, more than the " +
+                               Seconds(kMaxScriptSeconds) + " s a script may take";
+                result.lines.clear();
+                return result;
+            }
+            result.lines.push_back(std::move(*line));
+        }
         if (e == text.size()) break;
         b = e + 1;
     }

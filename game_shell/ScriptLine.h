@@ -1,7 +1,8 @@
 #pragma once
 // ScriptLine: one parsed action of a headless game script, and the parser of whole scripts.
 // A script is one action a line; blank lines and lines starting with '#' are skipped.
-// Parsing checks every line before anything runs. Pure functions; any thread.
+// Parsing checks every line before anything runs, the game time the whole script takes among
+// them. Pure functions; any thread.
 
 #include <optional>
 #include <string>
@@ -9,6 +10,11 @@
 #include <vector>
 
 namespace game_shell {
+
+// Frame time of a headless run, seconds.
+inline constexpr double kScriptFrameTime = 1.0 / 60.0;
+// Most game time a whole script may take, seconds.
+inline constexpr double kMaxScriptSeconds = 3600.0;
 
 struct ScriptLine {
     enum class Kind {
@@ -52,7 +58,12 @@ struct ScriptParse {
     std::string error;  // "line N: <line>: <problem>", empty when the script is sound
 };
 
+// Parses every line, then bounds the game time of the whole script by kMaxScriptSeconds.
 ScriptParse ParseScript(std::string_view text);
+// Game time the line takes when run, seconds (whole frames of kScriptFrameTime).
+double ScriptLineSeconds(const ScriptLine& line);
+// The actions a script may use, one a line with what each does (for --help).
+std::string_view ScriptActionsHelp();
 // One line (without its newline); nothing for blank and comment lines, `error` set when wrong.
 std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std::string& error);
 // The text with \t, \n, \" and \\ written as escapes, in double quotes (for messages).

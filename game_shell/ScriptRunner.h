@@ -22,7 +22,7 @@ namespace game_shell {
 
 class ScriptRunner {
 public:
-    static constexpr double kFrameTime = 1.0 / 60.0;
+    static constexpr double kFrameTime = kScriptFrameTime;
 
     ScriptRunner(engine::Engine& engine, engine::ScriptedInput& input, std::ostream& out);
 

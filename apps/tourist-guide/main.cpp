@@ -3,13 +3,18 @@
 //   tourist-guide --headless --script FILE [--prefs DIR] [--resources DIR] [--captures DIR]
 //
 // Headless: no window, 1/60 s per frame, driven by the script FILE (one action a line).
-// Exit status: 0 when every expectation held, 1 at the first that failed, 2 for a usage error
-// or a script line that cannot be understood (nothing runs then).
+// Exit status: 0 when every expectation held and the preferences were saved, 1 at the first
+// expectation that failed or when a save failed, 2 for a usage error or a script that cannot
+// be run (nothing runs then).
 
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -23,57 +28,100 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tourist-guide --headless --script FILE [--prefs DIR] [--resources DIR] [--captures DIR]\n";
+constexpr const char* kProgram = "tourist-guide";
+// Largest script file read.
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nRun with --help for usage.\n", kProgram, message.c_str());
+    return 2;
+}
+
+// Reads the script: a readable regular file of at most kMaxScriptBytes. Empty `error` on success.
+std::string ReadScript(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        error = "cannot read the script " + path + ": " + (ec ? ec.message() : std::string("no such file"));
+        return {};
+    }
+    if (!fs::is_regular_file(status)) {
+        error = "the script " + path + " is not a regular file";
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return {};
+    }
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return {};
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script " + path + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+        return {};
+    }
+    return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::EngineOptions options;
-    if (auto error = options.ParseArgs(argc, argv)) {
-        std::cerr << *error << "\n" << kUsage;
-        return 2;
-    }
+    // Print output and the log (stderr) keep the order they happened in when both go to a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    CLI::App app{"The game. This build has no window backend: it runs headless from a script."};
+    app.name(kProgram);
     bool headless = false;
-    std::string script;
-    std::string captures;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) {
-            headless = true;
-        } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
-            script = argv[++i];
-        } else if (std::strcmp(argv[i], "--captures") == 0 && i + 1 < argc) {
-            captures = argv[++i];
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << kUsage;
-            return 0;
-        } else {
-            std::cerr << "unknown argument: " << argv[i] << "\n" << kUsage;
-            return 2;
-        }
+    std::string script, prefs, resources, captures;
+    app.add_flag("--headless", headless, "Run without a window at 1/60 s per frame (the only mode of this build)");
+    app.add_option("--script", script, "The script to run (a text file of at most 1 MiB; actions below)")
+        ->type_name("FILE");
+    app.add_option("--prefs", prefs,
+                   "Folder of the preferences store (otherwise $ENGINE_PREFS_DIR, else $XDG_DATA_HOME/tourist-guide, "
+                   "else ~/.local/share/tourist-guide)")
+        ->type_name("DIR");
+    app.add_option("--resources", resources, "The resources root (default: the source tree's content folder)")
+        ->type_name("DIR");
+    app.add_option("--captures", captures, "Folder where screenshots are written (default: the current folder)")
+        ->type_name("DIR");
+    app.footer(std::string(game_shell::ScriptActionsHelp()));
+    // "--prefs=" with nothing after it would otherwise take the next argument as its value.
+    for (int i = 1; i < argc; ++i)
+        for (const char* flag : {"--script=", "--prefs=", "--resources=", "--captures="})
+            if (std::strcmp(argv[i], flag) == 0)
+                return UsageError(std::string(flag, std::strlen(flag) - 1) + " needs a value, not an empty one");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return UsageError(e.what());
     }
-    if (!headless) {
-        std::cerr << "tourist-guide: this build has no window backend; run it with --headless --script FILE\n";
-        return 2;
-    }
-    if (script.empty()) {
-        std::cerr << "--headless needs --script FILE\n" << kUsage;
-        return 2;
-    }
-    std::ifstream in(script, std::ios::binary);
-    if (!in) {
-        std::cerr << "cannot read the script " << script << "\n";
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    game_shell::ScriptParse parsed = game_shell::ParseScript(text.str());
+    for (const char* flag : {"--prefs", "--resources", "--captures"})
+        if (app.count(flag) > 0 && app.get_option(flag)->as<std::string>().empty())
+            return UsageError(std::string(flag) + " needs a value, not an empty one");
+    if (!headless) return UsageError("this build has no window backend; run it with --headless --script FILE");
+    if (script.empty()) return UsageError("--headless needs --script FILE");
+
+    std::string error;
+    const std::string text = ReadScript(script, error);
+    if (!error.empty()) return UsageError(error);
+    const game_shell::ScriptParse parsed = game_shell::ParseScript(text);
     if (!parsed.error.empty()) {
-        std::cerr << script << ": " << parsed.error << "\n";
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, script.c_str(), parsed.error.c_str());
         return 2;
     }
 
-    if (options.resourcesRoot.empty()) options.resourcesRoot = TG_CONTENT_DIR;
+    engine::EngineOptions options;
+    options.appName = kProgram;
+    if (!prefs.empty()) options.prefsDir = prefs;
+    options.resourcesRoot = resources.empty() ? std::filesystem::path(TG_CONTENT_DIR) : std::filesystem::path(resources);
     engine::Engine engine(options);
     engine::platform::Platform::LoadSettings(engine.resources());
     const auto& settings = engine::platform::Platform::settings();
@@ -86,7 +134,15 @@ int main(int argc, char** argv) {
     scenes::GameScenes::RegisterAll(engine);
 
     game_shell::ScriptRunner runner(engine, input, std::cout);
-    const int status = runner.Run(parsed.lines);
-    std::cout << (status == 0 ? "script passed" : "script failed") << " after " << runner.framesRun() << " frames\n";
+    int status = runner.Run(parsed.lines);
+    std::cout << (status == 0 ? "script passed" : "script failed") << " after " << runner.framesRun() << " frames"
+              << std::endl;
+    // The store is saved at the end of a run; a save that failed, then or during the run, fails it.
+    if (engine.prefs().dirty()) engine.prefs().Save();
+    if (engine.prefs().failedSaves() > 0) {
+        std::fprintf(stderr, "%s: the preferences store could not be saved to %s (%d failed saves)\n", kProgram,
+                     engine.prefs().file().c_str(), engine.prefs().failedSaves());
+        if (status == 0) status = 1;
+    }
     return status;
 }

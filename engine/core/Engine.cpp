@@ -31,13 +31,15 @@ std::optional<std::string> EngineOptions::ParseArgs(int& argc, char** argv) {
         };
         if (std::strcmp(a, "--prefs") == 0) {
             std::filesystem::path p;
-            if (!takeValue(p)) return std::string("--prefs needs a folder");
+            if (!takeValue(p) || p.empty()) return std::string("--prefs needs a folder");
             prefsDir = p;
         } else if (std::strncmp(a, "--prefs=", 8) == 0) {
+            if (a[8] == '\0') return std::string("--prefs needs a folder");
             prefsDir = std::filesystem::path(a + 8);
         } else if (std::strcmp(a, "--resources") == 0) {
-            if (!takeValue(resourcesRoot)) return std::string("--resources needs a folder");
+            if (!takeValue(resourcesRoot) || resourcesRoot.empty()) return std::string("--resources needs a folder");
         } else if (std::strncmp(a, "--resources=", 12) == 0) {
+            if (a[12] == '\0') return std::string("--resources needs a folder");
             resourcesRoot = a + 12;
         } else {
             argv[out++] = argv[i];
@@ -60,7 +62,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 Engine::~Engine() {
     for (EngineModule* m : modules_) m->OnSceneUnloading(*scene_);
     scene_.reset();
-    if (options_.persistentPrefs) prefs_.Save();
+    if (options_.persistentPrefs && prefs_.dirty()) prefs_.Save();
     g_current = previous_;
 }
 

@@ -50,14 +50,14 @@ struct EngineOptions {
     bool playMode = true;
 
     // Takes the flags every program accepts out of argv: --prefs DIR, --resources DIR.
-    // Returns an error text for a flag without its value, or nothing.
+    // Returns an error text for a flag without its value or with an empty one, or nothing.
     std::optional<std::string> ParseArgs(int& argc, char** argv);
 };
 
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
-    // Saves the preferences store (normal exit) and destroys the scene.
+    // Saves the preferences store when it holds unsaved changes (normal exit) and destroys the scene.
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -6,10 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 
@@ -74,13 +73,45 @@ bool DecodeKey(std::string_view enc, std::string& out) {
     return !out.empty();
 }
 
-bool ReadFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+// Reads at most `limit` bytes; `tooLarge` when the file holds more.
+bool ReadFile(const std::filesystem::path& p, std::size_t limit, std::string& out, bool& tooLarge) {
+    out.clear();
+    tooLarge = false;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[16384];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return false;
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<std::size_t>(n) > limit) {
+            tooLarge = true;
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (tooLarge) out.clear();
+    return true;
+}
+
+// A new file beside `target`, created exclusively: an existing name (a link among them) is
+// never opened. -1 with errno set when none can be made.
+int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& tmp) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = target;
+        tmp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -193,8 +224,20 @@ std::map<std::string, std::int32_t, std::less<>> PreferencesStore::Parse(std::st
 bool PreferencesStore::Load() {
     if (file_.empty()) return false;
     std::string text;
-    if (!ReadFile(file_, text)) {
+    bool tooLarge = false;
+    if (!ReadFile(file_, kMaxFileBytes, text, tooLarge)) {
         Log::Error("preferences store: cannot read " + file_.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    keepFile_ = false;
+    damagedBytes_.clear();
+    if (tooLarge) {
+        values_.clear();
+        dirty_ = false;
+        keepFile_ = true;
+        keepReason_ = "it is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        Log::Error("preferences store: " + file_.string() + " is larger than " + std::to_string(kMaxFileBytes) +
+                   " bytes; not read, and left as it is");
         return false;
     }
     std::string problem;
@@ -203,36 +246,45 @@ bool PreferencesStore::Load() {
     if (problem.empty()) return true;
     Log::Error("preferences store: " + file_.string() + " is damaged (" + problem + "); recovered " +
                std::to_string(values_.size()) + " entries");
-    std::error_code ec;
-    std::filesystem::path aside = file_;
-    aside += ".damaged";
-    std::filesystem::copy_file(file_, aside, std::filesystem::copy_options::overwrite_existing, ec);
+    damagedBytes_ = std::move(text);
+    keepFile_ = true;
+    KeepDamagedCopy();
     dirty_ = true;
     return false;
 }
 
-bool PreferencesStore::Save() {
-    if (file_.empty()) return true;
-    std::string data = Serialize(values_);
-    std::filesystem::path tmp = file_;
-    tmp += ".tmp";
-    auto fail = [&](const char* what, int fd) {
-        std::string reason = std::strerror(errno);
+bool PreferencesStore::KeepDamagedCopy() {
+    std::filesystem::path aside = file_;
+    aside += ".damaged";
+    const char* what = "";
+    if (!WriteReplacing(aside, damagedBytes_, what)) {
+        keepReason_ = "no copy of the damaged file could be made";
+        Log::Error("preferences store: could not copy the damaged " + file_.string() + " to " + aside.string() +
+                   " (" + what + ": " + std::strerror(errno) + "); the damaged file is left in place");
+        return false;
+    }
+    keepFile_ = false;
+    damagedBytes_.clear();
+    return true;
+}
+
+bool PreferencesStore::WriteReplacing(const std::filesystem::path& target, std::string_view data, const char*& what) {
+    std::filesystem::path tmp;
+    auto fail = [&](const char* step, int fd) {
+        const int saved = errno;
         if (fd >= 0) ::close(fd);
-        std::error_code ec;
-        std::filesystem::remove(tmp, ec);
-        Log::Error("preferences store: save to " + file_.string() + " failed at " + what + " (" + reason +
-                   "); the previous file is kept");
+        if (!tmp.empty()) ::unlink(tmp.c_str());  // our own new file, never another name
+        errno = saved;
+        what = step;
         return false;
     };
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-
     errno = EIO;
     if (Fail(SaveStep::OpenTemp)) return fail("open", -1);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("open", -1);
-
+    const int fd = CreateTemporary(target, tmp);
+    if (fd < 0) {
+        tmp.clear();
+        return fail("open", -1);
+    }
     errno = EIO;
     if (Fail(SaveStep::Write)) {
         // A partial write, as an interrupted one would leave it.
@@ -254,7 +306,28 @@ bool PreferencesStore::Save() {
     if (Fail(SaveStep::Close)) return fail("close", fd);
     if (::close(fd) != 0) return fail("close", -1);
     errno = EIO;
-    if (Fail(SaveStep::Rename) || ::rename(tmp.c_str(), file_.c_str()) != 0) return fail("rename", -1);
+    if (Fail(SaveStep::Rename) || ::rename(tmp.c_str(), target.c_str()) != 0) return fail("rename", -1);
+    return true;
+}
+
+bool PreferencesStore::Save() {
+    if (file_.empty()) return true;
+    if (keepFile_ && !damagedBytes_.empty()) KeepDamagedCopy();
+    if (keepFile_) {
+        ++failedSaves_;
+        Log::Error("preferences store: not saved to " + file_.string() + ": " + keepReason_ +
+                   "; the file on disk is kept as it is");
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    const char* what = "";
+    if (!WriteReplacing(file_, Serialize(values_), what)) {
+        ++failedSaves_;
+        Log::Error("preferences store: save to " + file_.string() + " failed at " + what + " (" +
+                   std::strerror(errno) + "); the previous file is kept");
+        return false;
+    }
     // The new file is in place; flushing the folder makes the rename itself durable.
     errno = EIO;
     if (!Fail(SaveStep::FlushFolder)) {

@@ -2,10 +2,13 @@
 // PreferencesStore: the persistent store of named 32-bit integers. Main thread only.
 //
 // Reads and writes work in memory; an absent key reads 0 (or the given default). Save() writes
-// the whole store atomically: a temporary file beside the store, flushed to disk, renamed over
-// the store, then the folder flushed. A failed save is logged and leaves the previous file.
+// the whole store atomically: a temporary file beside the store (created anew, never through an
+// existing name or link), flushed to disk, renamed over the store, then the folder flushed. A
+// failed save is logged and leaves the previous file.
 // Loading a damaged, truncated or foreign file logs what is wrong, keeps every entry that can
-// still be read and copies the damaged file aside ("<file>.damaged") so nothing is lost.
+// still be read and copies the damaged file aside ("<file>.damaged", written the same way) so
+// nothing is lost. While that copy cannot be made, and for a file larger than kMaxFileBytes
+// (not read at all), the file on disk is left as it is: saves fail, logged, until it can be.
 //
 // File format (text, UTF-8):
 //   prefs 1
@@ -13,6 +16,7 @@
 //                                  '%', '=' are written as %XX
 //   end <count> <crc32 of the lines above, hex>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,6 +31,8 @@ class PreferencesStore {
 public:
     // Steps of a save, for fault-injection tests.
     enum class SaveStep { OpenTemp, Write, Flush, Close, Rename, FlushFolder };
+    // A store file larger than this is refused unread.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
 
     PreferencesStore() = default;  // in memory only until SetFile
     explicit PreferencesStore(std::filesystem::path file);
@@ -47,6 +53,8 @@ public:
     // Replaces the contents with the file's; false when the file was damaged or unreadable.
     bool Load();
     bool dirty() const { return dirty_; }
+    // Saves that failed since construction.
+    int failedSaves() const { return failedSaves_; }
 
     // Test hook: called before each step; returning true makes that step fail.
     void SetFaultInjector(std::function<bool(SaveStep)> fail) { fault_ = std::move(fail); }
@@ -61,11 +69,21 @@ public:
 
 private:
     bool Fail(SaveStep step) const { return fault_ && fault_(step); }
+    // Writes `data` to `target` through a new temporary file beside it; false with the failed
+    // step in `what` and errno set.
+    bool WriteReplacing(const std::filesystem::path& target, std::string_view data, const char*& what);
+    // Copies the damaged file's bytes aside; false (logged) when that cannot be done.
+    bool KeepDamagedCopy();
 
     std::filesystem::path file_;
     std::map<std::string, std::int32_t, std::less<>> values_;
     std::function<bool(SaveStep)> fault_;
     bool dirty_ = false;
+    int failedSaves_ = 0;
+    // The file on disk must not be replaced: a damaged copy is still owed, or it was too large.
+    bool keepFile_ = false;
+    std::string damagedBytes_;  // what the owed copy holds
+    std::string keepReason_;
 };
 
 }  // namespace engine

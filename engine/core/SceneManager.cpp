@@ -1,6 +1,7 @@
 #include "engine/core/SceneManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -89,6 +90,20 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadAsync(std::string_view name) {
     return LoadAsync(index);
 }
 
+namespace {
+
+// done/total as a float whose percentage (floor of progress * 100 in float, as displays show
+// it) is exactly floor(100 * done / total): the plain quotient can land one ulp short.
+float StepProgress(int done, int total) {
+    const int percent = static_cast<int>(100LL * done / total);
+    float p = static_cast<float>(done) / static_cast<float>(total);
+    while (std::floor(p * 100.0f) < static_cast<float>(percent)) p = std::nextafter(p, 2.0f);
+    while (std::floor(p * 100.0f) > static_cast<float>(percent)) p = std::nextafter(p, 0.0f);
+    return p;
+}
+
+}  // namespace
+
 int SceneManager::TakeSwitch() {
     if (pendingBlocking_ >= 0) {
         int i = pendingBlocking_;
@@ -101,7 +116,7 @@ int SceneManager::TakeSwitch() {
     // whatever shows the progress sees it complete.
     if (a.framesLeft_ > 0) {
         --a.framesLeft_;
-        a.progress_ = 1.0f - static_cast<float>(a.framesLeft_) / static_cast<float>(a.frames_);
+        a.progress_ = StepProgress(a.frames_ - a.framesLeft_, a.frames_);
         return -1;
     }
     a.done_ = true;

@@ -1,6 +1,8 @@
 // Each of the three loading displays follows its own handle and no other.
 
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -64,6 +66,22 @@ TEST_F(LoadingPercentageReview, EachDisplayWatchesOnlyItsOwnHandle) {
         }
         c.handle->reset();
     }
+}
+
+TEST_F(LoadingPercentageReview, TenFrameLoadShowsEveryTenPercent) {
+    engine.scenes().SetAsyncFrames(10);
+    Start(43);
+    Frames(1);
+    TaptoContinue::async1 = engine.scenes().LoadAsync(1);
+    std::vector<std::string> shown;
+    while (engine.scene().buildIndex() == 43 && shown.size() < 20) {
+        Frames(1);
+        if (engine.scene().buildIndex() == 43 && (shown.empty() || shown.back() != TextOf("Title")))
+            shown.push_back(TextOf("Title"));
+    }
+    // 100% is drawn in the frame that ends with the switch, so it is not seen between frames.
+    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%"}));
+    EXPECT_EQ(engine.scene().buildIndex(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "game_shell/ScriptLine.h"
 
 namespace game_shell {
@@ -32,6 +36,9 @@ TEST(ScriptLine, ParsesEveryAction) {
         {"call Level manager show_Alpha", Kind::Call, "Level manager", "show_Alpha", 0},
         {"call \"Level manager\" show_Alpha", Kind::Call, "Level manager", "show_Alpha", 0},
         {"set pref Money 5000", Kind::SetPref, "Money", "", 5000},
+        {"set pref Money -2147483648", Kind::SetPref, "Money", "", -2147483648.0},
+        {"set pref Money 2147483647", Kind::SetPref, "Money", "", 2147483647.0},
+        {"expect pref Money == -2147483648", Kind::ExpectPref, "Money", "", -2147483648.0},
         {"expect pref levelscleared == -3", Kind::ExpectPref, "levelscleared", "", -3},
         {"expect scene 27", Kind::ExpectScene, "", "", 27},
         {"expect text Model Money == \"Model Price : 5000\"", Kind::ExpectText, "Model Money", "Model Price : 5000", 0},
@@ -77,6 +84,8 @@ TEST(ScriptLine, RefusesWhatItCannotUnderstandNamingTheProblem) {
         {"expect scene 3 now", "unexpected \"now\" at the end"},
         {"call Text", "expected an object name and an operation"},
         {"set Money 3", "expected \"set pref KEY N\""},
+        {"set pref Money -2147483649", "\"-2147483649\" is not an integer"},
+        {"set pref Money 2147483648", "\"2147483648\" is not an integer"},
     };
     for (const auto& [text, problem] : cases) {
         std::string error;
@@ -96,6 +105,71 @@ TEST(ScriptLine, ScriptSkipsCommentsAndStopsAtTheFirstBadLine) {
     ScriptParse bad = ParseScript("wait 1\nwiat 2\nexpect scene 1\n");
     EXPECT_TRUE(bad.lines.empty());
     EXPECT_EQ(bad.error, "line 2: wiat 2: unknown action \"wiat\"");
+}
+
+TEST(ScriptLine, ScriptsThatWouldRunTooLongAreRefusedAtTheLineThatCrossesTheLimit) {
+    struct Case {
+        const char* script;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"wait 1e30\n", "line 1: wait 1e30: the script would take 1e+30 s of game time, more than the 3600 s a script may take"},
+        {"key space hold 1e30\n",
+         "line 1: key space hold 1e30: the script would take 1e+30 s of game time, more than the 3600 s a script may take"},
+        {"frames 2147483647\n",
+         "line 1: frames 2147483647: the script would take 3.57914e+07 s of game time, more than the 3600 s a script may "
+         "take"},
+        {"wait 1800\nprint\nwait 1800\n", ""},
+        {"wait 1800\nwait 1800\nframes 1\n",
+         "line 3: frames 1: the script would take 3600.02 s of game time, more than the 3600 s a script may take"},
+        {"frames 216000\n", ""},
+        {"frames 216000\npress Resume\n",
+         "line 2: press Resume: the script would take 3600.03 s of game time, more than the 3600 s a script may take"},
+    };
+    for (const Case& c : cases) {
+        const ScriptParse parsed = ParseScript(c.script);
+        EXPECT_EQ(parsed.error, c.error) << c.script;
+        EXPECT_EQ(parsed.lines.empty(), *c.error != '\0') << c.script;
+    }
+}
+
+TEST(ScriptLine, LineTimesCountWholeFrames) {
+    const std::pair<const char*, double> cases[] = {
+        {"wait 1", 60}, {"wait 0.01", 1}, {"wait 0", 0}, {"frames 7", 7},        {"press Resume", 2},
+        {"tap 1 2", 2}, {"key f down", 1}, {"key f up", 1}, {"key f hold 0.5", 31}, {"expect scene 3", 0},
+    };
+    for (const auto& [text, frames] : cases) {
+        std::string error;
+        auto line = ParseScriptLine(text, 1, error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_NEAR(ScriptLineSeconds(*line), frames * kScriptFrameTime, 1e-9) << text;
+    }
+}
+
+TEST(ScriptLine, HelpListsEveryActionOfTheReadme) {
+    // The README's table of script actions: each `form` in its first column must be in --help.
+    std::ifstream in(std::string(TG_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    const auto begin = readme.find("<!-- script-vocabulary:begin -->");
+    const auto end = readme.find("<!-- script-vocabulary:end -->");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::istringstream table(readme.substr(begin, end - begin));
+    const std::string help(ScriptActionsHelp());
+    int forms = 0;
+    for (std::string row; std::getline(table, row);) {
+        if (row.rfind("| `", 0) != 0) continue;
+        const std::string first = row.substr(1, row.find(" |", 1) - 1);
+        for (std::size_t at = first.find('`'); at != std::string::npos; at = first.find('`', first.find('`', at + 1) + 1)) {
+            const std::string form = first.substr(at + 1, first.find('`', at + 1) - at - 1);
+            ++forms;
+            EXPECT_NE(help.find(form), std::string::npos) << "--help does not list " << form;
+        }
+    }
+    EXPECT_GE(forms, 20);
 }
 
 TEST(ScriptLine, QuoteTextEscapesWhatParsingUnescapes) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -39,6 +41,14 @@ std::string Slurp(const fs::path& p) {
 void Spit(const fs::path& p, const std::string& s) {
     std::ofstream out(p, std::ios::binary);
     out << s;
+}
+
+// Names in a folder, sorted.
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
@@ -95,7 +105,7 @@ TEST(PreferencesStore, AnInterruptedSaveLeavesTheOldOrTheNewFile) {
             EXPECT_EQ(reread.GetInt("Money"), 100);
             EXPECT_TRUE(log.lines().back().find("the previous file is kept") != std::string::npos);
         }
-        EXPECT_FALSE(fs::exists(dir.path() / "preferences.txt.tmp"));
+        EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"preferences.txt"}));  // no temporary left
     }
 }
 
@@ -137,6 +147,94 @@ TEST(PreferencesStore, DamagedFilesAreReportedAndRecoveredAsFarAsPossible) {
     }
 }
 
+TEST(PreferencesStore, LinksBesideTheStoreAreNeverWrittenThrough) {
+    // Links planted where the temporary file and the damaged copy are written: their targets
+    // keep their bytes, and the store and its copy are written as files of their own.
+    TempDir dir;
+    const fs::path file = dir.path() / "preferences.txt";
+    const fs::path victimTmp = dir.path() / "victim-tmp", victimDamaged = dir.path() / "victim-damaged";
+    Spit(victimTmp, "keep me");
+    Spit(victimDamaged, "keep me too");
+    fs::create_symlink(victimTmp, dir.path() / "preferences.txt.tmp");
+    fs::create_symlink(victimDamaged, dir.path() / "preferences.txt.damaged");
+    const std::string damaged = "prefs 1\nMoney=5\nbroken";
+    Spit(file, damaged);
+    LogCapture log;
+    PreferencesStore store(file);
+    EXPECT_EQ(store.GetInt("Money"), 5);
+    store.SetInt("Money", 700);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Slurp(victimTmp), "keep me");
+    EXPECT_EQ(Slurp(victimDamaged), "keep me too");
+    EXPECT_FALSE(fs::is_symlink(dir.path() / "preferences.txt.damaged"));
+    EXPECT_EQ(Slurp(dir.path() / "preferences.txt.damaged"), damaged);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "preferences.txt.tmp"));
+    EXPECT_EQ(PreferencesStore(file).GetInt("Money"), 700);
+    EXPECT_EQ(store.failedSaves(), 0);
+}
+
+TEST(PreferencesStore, ADamagedFileWithoutItsCopyIsNotReplaced) {
+    TempDir dir;
+    const fs::path file = dir.path() / "preferences.txt";
+    const std::string damaged = "prefs 1\nMoney=5\nbroken";
+    Spit(file, damaged);
+    fs::create_directory(dir.path() / "preferences.txt.damaged");  // the copy cannot be renamed there
+    LogCapture log;
+    PreferencesStore store(file);
+    EXPECT_EQ(store.GetInt("Money"), 5);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("could not copy the damaged") != std::string::npos &&
+               l.find("the damaged file is left in place") != std::string::npos;
+    }));
+    store.SetInt("Money", 700);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(store.failedSaves(), 1);
+    EXPECT_EQ(Slurp(file), damaged);
+    EXPECT_NE(log.lines().back().find("the file on disk is kept as it is"), std::string::npos) << log.lines().back();
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"preferences.txt", "preferences.txt.damaged"}));
+
+    // Once the copy can be made, the next save makes it and then replaces the file.
+    fs::remove(dir.path() / "preferences.txt.damaged");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Slurp(dir.path() / "preferences.txt.damaged"), damaged);
+    EXPECT_EQ(PreferencesStore(file).GetInt("Money"), 700);
+    EXPECT_EQ(store.failedSaves(), 1);
+}
+
+TEST(PreferencesStore, FilesOverTheSizeLimitAreRefusedUnread) {
+    struct Case {
+        std::size_t size;
+        bool read;
+    };
+    for (const Case c : {Case{PreferencesStore::kMaxFileBytes, true}, Case{PreferencesStore::kMaxFileBytes + 1, false},
+                         Case{PreferencesStore::kMaxFileBytes * 3, false}}) {
+        SCOPED_TRACE(c.size);
+        TempDir dir;
+        const fs::path file = dir.path() / "preferences.txt";
+        // A sound first entry padded with a comment-like tail: damaged, but readable up to the limit.
+        std::string text = "prefs 1\nMoney=5\n";
+        text.resize(c.size, 'x');
+        Spit(file, text);
+        LogCapture log;
+        PreferencesStore store(file);
+        ASSERT_EQ(log.entries().size(), 1u);
+        if (c.read) {
+            EXPECT_EQ(store.GetInt("Money"), 5);
+            EXPECT_NE(log.lines()[0].find("is damaged"), std::string::npos);
+            EXPECT_TRUE(store.Save());
+        } else {
+            EXPECT_TRUE(store.entries().empty());
+            EXPECT_EQ(log.lines()[0], "preferences store: " + file.string() + " is larger than 1048576 bytes; not read, "
+                                                                             "and left as it is");
+            store.SetInt("Money", 1);
+            EXPECT_FALSE(store.Save());
+            EXPECT_EQ(fs::file_size(file), c.size);
+            EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"preferences.txt"}));
+        }
+    }
+}
+
 TEST(PreferencesStore, LocationFollowsFlagThenEnvironmentThenXdg) {
     EXPECT_EQ(PreferencesStore::DefaultFile("app", fs::path("/x/y")), fs::path("/x/y/preferences.txt"));
     ::setenv("ENGINE_PREFS_DIR", "/env/dir", 1);
@@ -175,4 +273,21 @@ TEST(EngineOptions, ParsesCommonFlags) {
     char* argv2[] = {a0, b1, nullptr};
     int argc2 = 2;
     EXPECT_TRUE(EngineOptions().ParseArgs(argc2, argv2).has_value());
+}
+
+TEST(EngineOptions, RefusesEmptyFolders) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--prefs="}, {"--resources="}, {"--prefs", ""}, {"--resources", ""}, {"--resources"}};
+    for (const auto& args : cases) {
+        std::vector<std::string> storage = {"prog"};
+        storage.insert(storage.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : storage) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(storage.size());
+        EngineOptions o;
+        const auto error = o.ParseArgs(argc, argv.data());
+        ASSERT_TRUE(error.has_value()) << args[0];
+        EXPECT_EQ(*error, args[0].substr(0, args[0].find('=')) + " needs a folder");
+    }
 }

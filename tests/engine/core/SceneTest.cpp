@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Probe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -162,6 +164,24 @@ TEST(Scene, AsyncLoadProgressReachesOneBeforeTheSwitch) {
     EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_TRUE(load->isDone());
     EXPECT_NE(engine.scene().Find("in-b"), nullptr);
+}
+
+TEST(Scene, AsyncLoadPercentageIsExactAtEveryStep) {
+    // Displays show floor(progress * 100) in float; each step must read floor(100 * k / frames).
+    for (int frames : {1, 3, 7, 10, 12, 20, 25, 30, 49, 60, 97, 100, 120, 300}) {
+        SceneManager scenes;
+        scenes.Register(0, "a", [](Scene&) {});
+        scenes.SetAsyncFrames(frames);
+        auto load = scenes.LoadAsync(0);
+        for (int k = 1; k <= frames; ++k) {
+            ASSERT_EQ(scenes.TakeSwitch(), -1);
+            const float p = load->progress();
+            EXPECT_EQ(static_cast<int>(std::floor(p * 100.0f)), 100 * k / frames) << k << " of " << frames;
+            EXPECT_LE(p, 1.0f);
+        }
+        EXPECT_EQ(load->progress(), 1.0f);
+        EXPECT_EQ(scenes.TakeSwitch(), 0);
+    }
 }
 
 TEST(Scene, ComponentsOfABuiltTreeSeeTheWholeTreeWhenCreated) {
