@@ -9,10 +9,10 @@ namespace noise {
 
 Fbm::Fbm(float frequency_, float lacunarity_, float gain_, std::int32_t octaves_, float seed_, bool ridged_,
          bool billow_)
-    : octaves(octaves_),
-      frequency(frequency_),
+    : frequency(frequency_),
       lacunarity(lacunarity_),
       gain(gain_),
+      octaves(octaves_),
       seed(seed_),
       ridged(ridged_),
       billow(billow_) {}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "noise/Fbm.h"
 #include "noise/Node.h"
 
 namespace noise {
@@ -15,12 +16,12 @@ public:
     // Fields after the base ones, in declaration order.
     GENERATORTYPE type = GENERATORTYPE::FBM;
     GENERATORTYPE lastType = GENERATORTYPE::FBM;  // editor state, not used by module building
-    float frequency = 1.0f;
-    float lacunarity = 2.0f;
+    float frequency = Fbm::kDefaultFrequency;
+    float lacunarity = Fbm::kDefaultLacunarity;
     float persistence = 0.5f;  // saved, not used by module building
-    float gain = 0.5f;
+    float gain = Fbm::kDefaultGain;
     float constValue = 0.5f;
-    std::int32_t octaves = 4;
+    std::int32_t octaves = Fbm::kDefaultOctaves;
     bool distance = true;  // saved, not used by module building
     bool hasSeed = false;  // set by GetModule: whether the last built module uses the seed
     float seed = 0.0f;

@@ -28,6 +28,29 @@ inline float Terrace(float a, float min, float max, float power) {
     return a;
 }
 inline float Weight(float a, float weight, float target) { return a + (target - a) * Clamp01(weight); }
+// The binary operators' operations.
+struct Sum {
+    static float Of(float a, float b) { return a + b; }
+};
+struct Quotient {
+    static float Of(float a, float b) { return a / b; }
+};
+struct Larger {
+    static float Of(float a, float b) { return Max(a, b); }
+};
+struct Smaller {
+    static float Of(float a, float b) { return Min(a, b); }
+};
+struct Product {
+    static float Of(float a, float b) { return a * b; }
+};
+struct Raised {
+    static float Of(float a, float b) { return Pow(a, b); }
+};
+struct Difference {
+    static float Of(float a, float b) { return a - b; }
+};
+
 inline float CurveInput(float a) { return Clamp01((a + 1.0f) * 0.5f); }
 inline float CurveOutput(float y) { return y + y - 1.0f; }
 

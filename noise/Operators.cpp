@@ -41,20 +41,34 @@ void BinaryBatch(const ModuleBase& m1, const ModuleBase& m2, const float* x, con
 
 }  // namespace
 
+template <class Op>
+BinaryOperator<Op>::BinaryOperator(ModulePtr m1, ModulePtr m2)
+    : module1(Require(std::move(m1))), module2(Require(std::move(m2))) {}
+template <class Op>
+float BinaryOperator<Op>::GetValue(float x, float y, float z) const {
+    const float a = module1->GetValue(x, y, z);
+    const float b = module2->GetValue(x, y, z);
+    return Op::Of(a, b);
+}
+template <class Op>
+void BinaryOperator<Op>::GetValues(const float* x, const float* y, const float* z, float* out,
+                                   std::size_t n) const {
+    BinaryBatch(*module1, *module2, x, y, z, out, n, [](float a, float b) { return Op::Of(a, b); });
+}
+// Add, Divide, Max, Min, Multiply, Power, Subtract
+template class BinaryOperator<ops::Sum>;
+template class BinaryOperator<ops::Quotient>;
+template class BinaryOperator<ops::Larger>;
+template class BinaryOperator<ops::Smaller>;
+template class BinaryOperator<ops::Product>;
+template class BinaryOperator<ops::Raised>;
+template class BinaryOperator<ops::Difference>;
+
 // Abs
 Abs::Abs(ModulePtr m1) : module1(Require(std::move(m1))) {}
 float Abs::GetValue(float x, float y, float z) const { return ops::Abs(module1->GetValue(x, y, z)); }
 void Abs::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
     UnaryBatch(*module1, x, y, z, out, n, [](float a) { return ops::Abs(a); });
-}
-
-// Add
-Add::Add(ModulePtr m1, ModulePtr m2) : module1(Require(std::move(m1))), module2(Require(std::move(m2))) {}
-float Add::GetValue(float x, float y, float z) const {
-    return module1->GetValue(x, y, z) + module2->GetValue(x, y, z);
-}
-void Add::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
-    BinaryBatch(*module1, *module2, x, y, z, out, n, [](float a, float b) { return a + b; });
 }
 
 // Blend
@@ -87,15 +101,6 @@ void Clamp::GetValues(const float* x, const float* y, const float* z, float* out
     UnaryBatch(*module1, x, y, z, out, n, [lo, hi](float a) { return ops::Clamp(a, lo, hi); });
 }
 
-// Divide
-Divide::Divide(ModulePtr m1, ModulePtr m2) : module1(Require(std::move(m1))), module2(Require(std::move(m2))) {}
-float Divide::GetValue(float x, float y, float z) const {
-    return module1->GetValue(x, y, z) / module2->GetValue(x, y, z);
-}
-void Divide::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
-    BinaryBatch(*module1, *module2, x, y, z, out, n, [](float a, float b) { return a / b; });
-}
-
 // Exponent
 Exponent::Exponent(float exp, ModulePtr m1) : module1(Require(std::move(m1))), exponent(exp) {}
 float Exponent::GetValue(float x, float y, float z) const { return ops::Pow(module1->GetValue(x, y, z), exponent); }
@@ -109,59 +114,6 @@ Invert::Invert(ModulePtr m1) : module1(Require(std::move(m1))) {}
 float Invert::GetValue(float x, float y, float z) const { return -module1->GetValue(x, y, z); }
 void Invert::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
     UnaryBatch(*module1, x, y, z, out, n, [](float a) { return -a; });
-}
-
-// Max
-Max::Max(ModulePtr m1, ModulePtr m2) : module1(Require(std::move(m1))), module2(Require(std::move(m2))) {}
-float Max::GetValue(float x, float y, float z) const {
-    const float a = module1->GetValue(x, y, z);
-    const float b = module2->GetValue(x, y, z);
-    return ops::Max(a, b);
-}
-void Max::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
-    BinaryBatch(*module1, *module2, x, y, z, out, n, [](float a, float b) { return ops::Max(a, b); });
-}
-
-// Min
-Min::Min(ModulePtr m1, ModulePtr m2) : module1(Require(std::move(m1))), module2(Require(std::move(m2))) {}
-float Min::GetValue(float x, float y, float z) const {
-    const float a = module1->GetValue(x, y, z);
-    const float b = module2->GetValue(x, y, z);
-    return ops::Min(a, b);
-}
-void Min::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
-    BinaryBatch(*module1, *module2, x, y, z, out, n, [](float a, float b) { return ops::Min(a, b); });
-}
-
-// Multiply
-Multiply::Multiply(ModulePtr m1, ModulePtr m2)
-    : module1(Require(std::move(m1))), module2(Require(std::move(m2))) {}
-float Multiply::GetValue(float x, float y, float z) const {
-    return module1->GetValue(x, y, z) * module2->GetValue(x, y, z);
-}
-void Multiply::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
-    BinaryBatch(*module1, *module2, x, y, z, out, n, [](float a, float b) { return a * b; });
-}
-
-// Power
-Power::Power(ModulePtr m1, ModulePtr m2) : module1(Require(std::move(m1))), module2(Require(std::move(m2))) {}
-float Power::GetValue(float x, float y, float z) const {
-    const float a = module1->GetValue(x, y, z);
-    const float b = module2->GetValue(x, y, z);
-    return ops::Pow(a, b);
-}
-void Power::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
-    BinaryBatch(*module1, *module2, x, y, z, out, n, [](float a, float b) { return ops::Pow(a, b); });
-}
-
-// Subtract
-Subtract::Subtract(ModulePtr m1, ModulePtr m2)
-    : module1(Require(std::move(m1))), module2(Require(std::move(m2))) {}
-float Subtract::GetValue(float x, float y, float z) const {
-    return module1->GetValue(x, y, z) - module2->GetValue(x, y, z);
-}
-void Subtract::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
-    BinaryBatch(*module1, *module2, x, y, z, out, n, [](float a, float b) { return a - b; });
 }
 
 // Terrace

@@ -21,6 +21,30 @@
 
 namespace noise {
 
+namespace ops {
+// The operations of the binary operators (OperatorMath.h).
+struct Sum;
+struct Quotient;
+struct Larger;
+struct Smaller;
+struct Product;
+struct Raised;
+struct Difference;
+}  // namespace ops
+
+// A module whose value is Op(a, b) of its two children at the same point; one definition of the
+// operation serves the one-point and the batch path. Instantiated in Operators.cpp for the
+// operations above.
+template <class Op>
+class BinaryOperator : public ModuleBase {
+public:
+    const ModulePtr module1;
+    const ModulePtr module2;
+    BinaryOperator(ModulePtr m1, ModulePtr m2);
+    float GetValue(float x, float y, float z) const override;
+    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
+};
+
 class Abs : public ModuleBase {
 public:
     const ModulePtr module1;
@@ -29,13 +53,9 @@ public:
     void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
 };
 
-class Add : public ModuleBase {
+class Add : public BinaryOperator<ops::Sum> {
 public:
-    const ModulePtr module1;
-    const ModulePtr module2;
-    Add(ModulePtr m1, ModulePtr m2);
-    float GetValue(float x, float y, float z) const override;
-    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
+    using BinaryOperator::BinaryOperator;
 };
 
 class Blend : public ModuleBase {
@@ -58,13 +78,9 @@ public:
     void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
 };
 
-class Divide : public ModuleBase {
+class Divide : public BinaryOperator<ops::Quotient> {
 public:
-    const ModulePtr module1;
-    const ModulePtr module2;
-    Divide(ModulePtr m1, ModulePtr m2);
-    float GetValue(float x, float y, float z) const override;
-    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
+    using BinaryOperator::BinaryOperator;
 };
 
 class Exponent : public ModuleBase {
@@ -84,49 +100,29 @@ public:
     void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
 };
 
-class Max : public ModuleBase {
+class Max : public BinaryOperator<ops::Larger> {
 public:
-    const ModulePtr module1;
-    const ModulePtr module2;
-    Max(ModulePtr m1, ModulePtr m2);
-    float GetValue(float x, float y, float z) const override;
-    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
+    using BinaryOperator::BinaryOperator;
 };
 
-class Min : public ModuleBase {
+class Min : public BinaryOperator<ops::Smaller> {
 public:
-    const ModulePtr module1;
-    const ModulePtr module2;
-    Min(ModulePtr m1, ModulePtr m2);
-    float GetValue(float x, float y, float z) const override;
-    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
+    using BinaryOperator::BinaryOperator;
 };
 
-class Multiply : public ModuleBase {
+class Multiply : public BinaryOperator<ops::Product> {
 public:
-    const ModulePtr module1;
-    const ModulePtr module2;
-    Multiply(ModulePtr m1, ModulePtr m2);
-    float GetValue(float x, float y, float z) const override;
-    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
+    using BinaryOperator::BinaryOperator;
 };
 
-class Power : public ModuleBase {
+class Power : public BinaryOperator<ops::Raised> {
 public:
-    const ModulePtr module1;
-    const ModulePtr module2;
-    Power(ModulePtr m1, ModulePtr m2);
-    float GetValue(float x, float y, float z) const override;
-    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
+    using BinaryOperator::BinaryOperator;
 };
 
-class Subtract : public ModuleBase {
+class Subtract : public BinaryOperator<ops::Difference> {
 public:
-    const ModulePtr module1;
-    const ModulePtr module2;
-    Subtract(ModulePtr m1, ModulePtr m2);
-    float GetValue(float x, float y, float z) const override;
-    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
+    using BinaryOperator::BinaryOperator;
 };
 
 // Terrace: with a = module1 at p, when min <= a <= max: n = ((a + 1) - min) + 1,
