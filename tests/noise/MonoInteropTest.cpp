@@ -17,7 +17,7 @@
 #include "noise/Fbm.h"
 #include "noise/NodeSerialization.h"
 #include "noise/TerrainModuleSerializer.h"
-#include "tests/noise/nrbf/terrain/TerrainFixture.h"
+#include "tests/noise/TerrainFixture.h"
 
 using namespace noise;
 namespace fs = std::filesystem;
@@ -71,7 +71,7 @@ const Peer& GetPeer() {
         fs::create_directories(p.dir);
         folder.dir = p.dir;
         p.exe = p.dir / "TerrainNoise.exe";
-        fs::path src = fs::path(TG_SOURCE_DIR) / "tests/noise/nrbf/interop/TerrainNoise.cs";
+        fs::path src = fs::path(TG_SOURCE_DIR) / "tests/noise/TerrainNoise.cs";
         auto c = RunCommand("mcs -nologo -out:" + Quote(p.exe) + " " + Quote(src) + " 2>&1");
         if (c.status != 0) {
             p.why = "mcs failed: " + c.out;

@@ -7,7 +7,7 @@
 #include "noise/TerrainModuleSerializer.h"
 #include "noise/nrbf/Decoder.h"
 #include "noise/nrbf/Encoder.h"
-#include "tests/noise/nrbf/terrain/TerrainFixture.h"
+#include "tests/noise/TerrainFixture.h"
 
 using namespace noise;
 using terrain_test::MakeSample;
