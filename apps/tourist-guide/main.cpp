@@ -17,6 +17,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/controls/PointerInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/platform/Platform.h"
@@ -131,6 +132,10 @@ int main(int argc, char** argv) {
     engine.SetInputSource(&input);
     engine::ui::UiSystem ui(engine);
     engine::ui::ImmediateGui gui(engine);
+    // On-screen controls take the pointer events of the UI element under the pointer.
+    engine::controls::PointerInput pointers(engine, [](const engine::Scene& s, engine::Vec2 p) {
+        return engine::controls::PointerHit{engine::ui::UiSystem::Raycast(s, p).object, {}};
+    });
     scenes::GameScenes::RegisterAll(engine);
 
     game_shell::ScriptRunner runner(engine, input, std::cout);
