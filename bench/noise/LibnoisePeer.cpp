@@ -5,7 +5,7 @@
 namespace peer {
 
 double GradientNoise(double x, double y, double z) {
-    return noise::GradientCoherentNoise3D(x, y, z, 0, noise::QUALITY_STD);
+    return noise::GradientCoherentNoise3D(x, y, z, 0, noise::QUALITY_BEST);
 }
 
 FourOctaves::FourOctaves() {
@@ -15,7 +15,7 @@ FourOctaves::FourOctaves() {
     m->SetLacunarity(2.0);
     m->SetPersistence(0.5);
     m->SetSeed(0);
-    m->SetNoiseQuality(noise::QUALITY_STD);
+    m->SetNoiseQuality(noise::QUALITY_BEST);
     module_ = m;
 }
 

@@ -3,10 +3,11 @@
 
 namespace peer {
 
-// Gradient coherent noise at (x, y, z), seed 0, standard quality.
+// Gradient coherent noise at (x, y, z), seed 0, best quality (the quintic curve our noise uses).
 double GradientNoise(double x, double y, double z);
 
-// A 4-octave fractal gradient noise module (frequency 1, lacunarity 2, persistence 0.5).
+// A 4-octave fractal gradient noise module (frequency 1, lacunarity 2, persistence 0.5), best
+// quality.
 class FourOctaves {
 public:
     FourOctaves();

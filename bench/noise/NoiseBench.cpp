@@ -1,14 +1,22 @@
 // Points per second of the gradient noise and of a 4-octave Fbm, one-point and batch paths,
-// beside the peer library's gradient noise and 4-octave module, on one core, at random points.
-// At the end it prints, from the best repetition of each, points per second, ns per point and the
-// ratios to the peer measured in this run.
+// beside the peer library's gradient noise and 4-octave module (best quality: the quintic curve,
+// like ours), on one core, at random points.
 //
-//   taskset -c 2 build/release/bench/noise/noise_bench --benchmark_repetitions=5
+// The ratios to the peer come from interleaved rounds: each round times our path and the peer's
+// back to back on the same points (the order alternating from round to round), and the table
+// gives the median of the per-round ratios with their quartiles, so that a slow moment of a
+// shared machine falls on both sides of a ratio. The Google Benchmark lines before it are
+// figures of each path alone.
+//
+//   taskset -c 2 build/release/bench/noise/noise_bench --benchmark_repetitions=5 --ratio_rounds=101
+//   taskset -c 2 build/release/bench/noise/noise_bench --benchmark_filter=NONE   (the rounds only)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -145,58 +153,148 @@ BENCHMARK(AtLevel<BM_PerlinNoise_Batch, kPortable>)->Name("BM_PerlinNoise_Batch_
 BENCHMARK(AtLevel<BM_Fbm4_OnePoint, kPortable>)->Name("BM_Fbm4_OnePoint_Portable");
 BENCHMARK(AtLevel<BM_Fbm4_Batch, kPortable>)->Name("BM_Fbm4_Batch_Portable");
 
-// Console output plus, at the end, points per second, ns per point and the ratios to the peer.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            auto it = run.counters.find("items_per_second");
-            if (it == run.counters.end()) continue;
-            // With repetitions, the best run of each benchmark (the least disturbed by other load).
-            const std::string name = run.run_name.function_name;
-            double& best = rates_[name];
-            if (it->second.value > best) best = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nBest repetition of each; SIMD level of the vector paths: %s\n", noise::simd::LevelName(noise::simd::ActiveLevel()));
-        std::printf("%-34s %14s %10s %10s\n", "benchmark", "points/s", "ns/point", "x peer");
-        const auto row = [this](const char* name, const char* peerName) {
-            const auto it = rates_.find(name);
-            const auto pt = rates_.find(peerName);
-            if (it == rates_.end()) return;
-            const double ratio = pt != rates_.end() ? it->second / pt->second : 0.0;
-            std::printf("%-34s %14.4g %10.2f %10.2f\n", name, it->second, 1e9 / it->second, ratio);
-        };
-        row("BM_GradientNoise_Peer", "BM_GradientNoise_Peer");
-        row("BM_PerlinNoise_OnePoint", "BM_GradientNoise_Peer");
-        row("BM_PerlinNoise_Batch", "BM_GradientNoise_Peer");
-        row("BM_Fbm4_Peer", "BM_Fbm4_Peer");
-        row("BM_Fbm4_OnePoint", "BM_Fbm4_Peer");
-        row("BM_Fbm4_Batch", "BM_Fbm4_Peer");
-        row("BM_PerlinNoise_Batch_Vector", "BM_GradientNoise_Peer");
-        row("BM_Fbm4_Batch_Vector", "BM_Fbm4_Peer");
-        row("BM_PerlinNoise_OnePoint_Portable", "BM_GradientNoise_Peer");
-        row("BM_PerlinNoise_Batch_Portable", "BM_GradientNoise_Peer");
-        row("BM_Fbm4_OnePoint_Portable", "BM_Fbm4_Peer");
-        row("BM_Fbm4_Batch_Portable", "BM_Fbm4_Peer");
-    }
+// ---------------------------------------------------------------------------------------------
+// Interleaved rounds
 
-private:
-    std::map<std::string, double> rates_;
+// One timed side of a pair: evaluates all points `passes` times and returns the seconds taken.
+using Timed = double (*)(int passes);
+
+template <class F>
+double Seconds(int passes, F&& evaluateAll) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < passes; ++i) evaluateAll();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double PeerNoise(int passes) {
+    const auto& p = Points();
+    return Seconds(passes, [&] {
+        double sum = 0;
+        for (std::size_t i = 0; i < kPoints; ++i) sum += peer::GradientNoise(p.x[i], p.y[i], p.z[i]);
+        benchmark::DoNotOptimize(sum);
+    });
+}
+double OurNoiseOnePoint(int passes) {
+    const auto& p = Points();
+    return Seconds(passes, [&] {
+        double sum = 0;
+        for (std::size_t i = 0; i < kPoints; ++i) sum += noise::PerlinNoise::Noise(p.x[i], p.y[i], p.z[i]);
+        benchmark::DoNotOptimize(sum);
+    });
+}
+double OurNoiseBatch(int passes) {
+    const auto& p = Points();
+    static std::vector<double> out(kPoints);
+    return Seconds(passes, [&] {
+        noise::PerlinNoise::Noise(p.x.data(), p.y.data(), p.z.data(), out.data(), kPoints);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    });
+}
+double PeerFbm4(int passes) {
+    const auto& p = Points();
+    static const peer::FourOctaves module;
+    return Seconds(passes, [&] {
+        double sum = 0;
+        for (std::size_t i = 0; i < kPoints; ++i) sum += module.GetValue(p.fx[i], p.fy[i], p.fz[i]);
+        benchmark::DoNotOptimize(sum);
+    });
+}
+double OurFbm4OnePoint(int passes) {
+    const auto& p = Points();
+    const noise::ModuleBase& module = FourOctaveFbm();
+    return Seconds(passes, [&] {
+        float sum = 0;
+        for (std::size_t i = 0; i < kPoints; ++i) sum += module.GetValue(p.fx[i], p.fy[i], p.fz[i]);
+        benchmark::DoNotOptimize(sum);
+    });
+}
+double OurFbm4Batch(int passes) {
+    const auto& p = Points();
+    const noise::ModuleBase& module = FourOctaveFbm();
+    static std::vector<float> out(kPoints);
+    return Seconds(passes, [&] {
+        module.GetValues(p.fx.data(), p.fy.data(), p.fz.data(), out.data(), kPoints);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    });
+}
+
+struct Pair {
+    const char* name;
+    Timed ours;
+    Timed peer;
 };
+const Pair kPairs[] = {
+    {"gradient noise, one point", OurNoiseOnePoint, PeerNoise},
+    {"gradient noise, batch", OurNoiseBatch, PeerNoise},
+    {"4-octave Fbm, one point", OurFbm4OnePoint, PeerFbm4},
+    {"4-octave Fbm, batch", OurFbm4Batch, PeerFbm4},
+};
+
+double Quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    const double at = q * static_cast<double>(v.size() - 1);
+    const auto lo = static_cast<std::size_t>(at);
+    const std::size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
+}
+
+void InterleavedRounds(int rounds) {
+    std::printf("\nInterleaved rounds: %d per pair, %zu points; SIMD level %s\n", rounds, kPoints,
+                noise::simd::LevelName(noise::simd::ActiveLevel()));
+    std::printf("%-28s %10s %10s %8s %8s %8s\n", "pair", "ns/point", "peer ns", "x peer", "q1", "q3");
+    for (const Pair& pair : kPairs) {
+        // Passes per timing: about 2 ms of the peer's time.
+        pair.ours(1), pair.peer(1);  // warm up
+        const double once = pair.peer(4) / 4;
+        const int passes = std::max(1, static_cast<int>(2e-3 / std::max(once, 1e-9)));
+        std::vector<double> ratios, ours, theirs;
+        for (int r = 0; r < rounds; ++r) {
+            double a, b;
+            if (r % 2 == 0) {
+                a = pair.ours(passes);
+                b = pair.peer(passes);
+            } else {
+                b = pair.peer(passes);
+                a = pair.ours(passes);
+            }
+            ratios.push_back(b / a);
+            ours.push_back(a);
+            theirs.push_back(b);
+        }
+        const double perPoint = 1e9 / (static_cast<double>(passes) * static_cast<double>(kPoints));
+        std::printf("%-28s %10.2f %10.2f %8.2f %8.2f %8.2f\n", pair.name, Quantile(ours, 0.5) * perPoint,
+                    Quantile(theirs, 0.5) * perPoint, Quantile(ratios, 0.5), Quantile(ratios, 0.25),
+                    Quantile(ratios, 0.75));
+    }
+}
+
+// Removes --ratio_rounds=N from the arguments (Google Benchmark refuses flags it does not know).
+int TakeRounds(int& argc, char** argv) {
+    int rounds = 101;
+    const std::string flag = "--ratio_rounds=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind(flag, 0) == 0)
+            rounds = std::max(1, std::atoi(a.c_str() + flag.size()));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return rounds;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int rounds = TakeRounds(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::AddCustomContext("noise_simd_level", noise::simd::LevelName(noise::simd::ActiveLevel()));
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    InterleavedRounds(rounds);
     return 0;
 }
