@@ -39,9 +39,7 @@ TEST_F(CharacterCamera, AttachesToGlobalOrTheOverrideOnceGlobalExists) {
             Run(0.12);  // the next 0.1 s poll
         }
         Run(3.0);
-        SceneObject* cam = scene().Find("Rider/Camera") ? scene().Find("Rider/Camera") : scene().Find("Camera");
-        if (!cam) cam = scene().Find("Global/Camera");
-        ASSERT_NE(cam, nullptr);
+        SceneObject* cam = &scene().FindObjectOfType<AttachCameraToCharacter>()->object();
         if (!c.parent) {
             EXPECT_EQ(cam->parent(), nullptr);
             EXPECT_EQ(cam->transform().position(), Vec3(1, 1, 1));

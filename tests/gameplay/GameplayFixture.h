@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/controls/AxisRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@
 #include "game_shell/GameManager.h"
 #include "game_shell/TextTyping.h"
 #include "gameplay/ArrowPointer.h"
+#include "gameplay/SimpleJoystick.h"
 #include "gameplay/check_animation.h"
 
 namespace gameplay::testing {
@@ -36,6 +38,10 @@ inline void ResetLevelState() {
     game_shell::TextTyping::person_controls = false;
     ArrowPointer::follow_bool = false;
     check_animation::idle_bool = check_animation::walk_bool = check_animation::run_bool = false;
+    SimpleJoystick::drag_bool = false;
+    SimpleJoystick::HorizintalAxis.reset();
+    SimpleJoystick::VerticalAxis.reset();
+    engine::controls::AxisRegistry::Global().Reset();
     engine::audio::AudioListener::SetVolume(1.0f);
     engine::platform::Platform::Reset();
 }
