@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <sstream>
 
 #include <tiny_gltf.h>
 
@@ -41,7 +42,8 @@ int AddAccessor(tinygltf::Model& model, int view, int componentType, int type, s
 
 }  // namespace
 
-bool WritePlanetGlb(const std::vector<NamedMesh>& meshes, const std::string& path, std::string& why) {
+bool EncodePlanetGlb(const std::vector<NamedMesh>& meshes, const VertexColoring& coloring,
+                     std::vector<std::uint8_t>& out, std::string& why) {
     tinygltf::Model model;
     model.asset.version = "2.0";
     model.asset.generator = "terrain-tool mesh";
@@ -56,11 +58,13 @@ bool WritePlanetGlb(const std::vector<NamedMesh>& meshes, const std::string& pat
             why = "mesh " + named.name + " has arrays of different lengths";
             return false;
         }
-        std::vector<float> positions, normals, colors, uvs;
+        std::vector<float> positions, normals, colors, uvs, heights, polarities;
         positions.reserve(n * 3);
         normals.reserve(n * 3);
         colors.reserve(n * 4);
         uvs.reserve(n * 2);
+        heights.reserve(n);
+        polarities.reserve(n);
         std::vector<double> lo(3, std::numeric_limits<double>::infinity()), hi(3, -std::numeric_limits<double>::infinity());
         for (std::size_t i = 0; i < n; ++i) {
             const float p[3] = {m.vertices[i].x, m.vertices[i].y, -m.vertices[i].z};
@@ -70,7 +74,12 @@ bool WritePlanetGlb(const std::vector<NamedMesh>& meshes, const std::string& pat
                 hi[k] = std::max(hi[k], static_cast<double>(p[k]));
             }
             normals.insert(normals.end(), {m.normals[i].x, m.normals[i].y, -m.normals[i].z});
-            colors.insert(colors.end(), {m.colors[i].r, m.colors[i].g, m.colors[i].b, m.colors[i].a});
+            const float height = m.colors[i].r, polarity = m.colors[i].g;
+            const std::array<float, 4> shown =
+                coloring ? coloring(height, polarity) : std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f};
+            colors.insert(colors.end(), shown.begin(), shown.end());
+            heights.push_back(height);
+            polarities.push_back(polarity);
             uvs.insert(uvs.end(), {m.uv[i].x, m.uv[i].y});
         }
         std::vector<std::uint32_t> indices;
@@ -99,6 +108,10 @@ bool WritePlanetGlb(const std::vector<NamedMesh>& meshes, const std::string& pat
                                                  kFloat, TINYGLTF_TYPE_VEC4, n);
         prim.attributes["TEXCOORD_0"] = AddAccessor(model, AddView(model, uvs.data(), uvs.size() * 4, kArray),
                                                     kFloat, TINYGLTF_TYPE_VEC2, n);
+        prim.attributes["_HEIGHT"] = AddAccessor(model, AddView(model, heights.data(), heights.size() * 4, kArray),
+                                                 kFloat, TINYGLTF_TYPE_SCALAR, n);
+        prim.attributes["_POLARITY"] = AddAccessor(
+            model, AddView(model, polarities.data(), polarities.size() * 4, kArray), kFloat, TINYGLTF_TYPE_SCALAR, n);
         prim.indices = AddAccessor(model,
                                    AddView(model, indices.data(), indices.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
                                    TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indices.size());
@@ -115,11 +128,15 @@ bool WritePlanetGlb(const std::vector<NamedMesh>& meshes, const std::string& pat
     model.scenes.push_back(scene);
     model.defaultScene = 0;
 
+    // Encoded in memory: the caller writes the file (and checks that write).
     tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToFile(&model, path, false, true, false, true)) {
-        why = "cannot write " + path;
+    std::ostringstream stream;
+    if (!writer.WriteGltfSceneToStream(&model, stream, false, true) || !stream) {
+        why = "the glTF encoder failed";
         return false;
     }
+    const std::string bytes = stream.str();
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 

@@ -1,7 +1,14 @@
 #include "apps/terrain-tool/Commands.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
+#include <thread>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -98,10 +105,39 @@ int RunInfo(const LoadOptions& opts) {
 }
 
 void AddLoadOptions(CLI::App* sub, LoadOptions& o, bool randomize) {
-    sub->add_option("--resources", o.resources, "Resources root for macro files (default: FILE's path up to its last Resources/, else FILE's folder)");
-    sub->add_option("--seed", o.seed, "Seed given to every generator")->default_val(0);
-    if (randomize) sub->add_flag("--randomize", o.randomize, "Draw a random seed instead");
-    sub->add_option("--frequency-scale", o.frequencyScale, "Factor applied to every generator frequency")->default_val(1);
+    sub->add_option("--resources", o.resources, kResourcesHelp);
+    AddSeedOptions(sub, o, randomize);
+}
+
+// The bytes Save would write for `doc`: the same preparation (an output node found, the stored
+// seed list zeroed, the node list serialized), encoded in memory so the file is replaced whole.
+std::vector<std::uint8_t> SaveBytes(TerrainModule& doc, const std::string& out) {
+    std::shared_ptr<OutputNode> output;
+    for (const auto& n : doc.nodes)
+        if ((output = std::dynamic_pointer_cast<OutputNode>(n))) break;
+    if (!output) throw ToolError(1, out + ": not saved: OutputNode not found");
+    doc.output = std::move(output);
+    std::size_t generators = 0;
+    for (const auto& n : doc.nodes)
+        if (dynamic_cast<const GeneratorNode*>(n.get())) ++generators;
+    doc.seeds = std::vector<std::int32_t>(generators, 0);
+    doc.serializedNodes = doc.nodes;
+    return TerrainModuleSerializer::Write(doc);
+}
+
+// WIDTHxHEIGHT with each from 1 to kMaxSide and at most kMaxPixels in all; false otherwise.
+constexpr int kMaxSide = 16384;
+constexpr long kMaxPixels = 1L << 27;
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto number = [](std::string_view part, int& v) {
+        if (part.empty() || part.front() == '+' || part.front() == '-') return false;
+        const auto r = std::from_chars(part.data(), part.data() + part.size(), v);
+        return r.ec == std::errc() && r.ptr == part.data() + part.size() && v >= 1 && v <= kMaxSide;
+    };
+    const std::string_view all(text);
+    return number(all.substr(0, x), w) && number(all.substr(x + 1), h) && static_cast<long>(w) * h <= kMaxPixels;
 }
 
 }  // namespace
@@ -110,7 +146,7 @@ void AddInfoCommand(CLI::App& app, Action& selected) {
     auto o = std::make_shared<LoadOptions>();
     auto* sub = app.add_subcommand("info", "Lists nodes, their settings and connections, and whether the document yields a module");
     sub->add_option("FILE", o->file, "Terrain module file")->required();
-    sub->add_option("--resources", o->resources, "Resources root for macro files");
+    sub->add_option("--resources", o->resources, kResourcesHelp);
     sub->callback([o, &selected] { selected = [o] { return RunInfo(*o); }; });
 }
 
@@ -147,10 +183,7 @@ void AddBuildCommand(CLI::App& app, Action& selected) {
             }
             auto bytes = TerrainModuleSerializer::Write(*doc);
             Release(doc);
-            std::ofstream o(*out, std::ios::binary | std::ios::trunc);
-            o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            o.close();
-            if (!o) throw ToolError(1, *out + ": cannot be written");
+            WriteOutput(*out, bytes);
             return 0;
         };
     });
@@ -195,13 +228,15 @@ void AddResaveCommand(CLI::App& app, Action& selected) {
     sub->callback([o, out, &selected] {
         selected = [o, out] {
             auto doc = LoadDocument(*o);
-            bool saved = false;
+            std::vector<std::uint8_t> bytes;
             try {
-                saved = doc->Save(*out);
-            } catch (const std::system_error& e) {
-                throw ToolError(1, *out + ": " + e.what());
+                bytes = SaveBytes(*doc, *out);
+            } catch (...) {
+                Release(doc);
+                throw;
             }
-            if (!saved) throw ToolError(1, *out + ": not saved (see the log line above)");
+            Release(doc);
+            WriteOutput(*out, bytes);
             return 0;
         };
     });
@@ -212,24 +247,36 @@ void AddRenderCommand(CLI::App& app, Action& selected) {
         LoadOptions load;
         std::string out;
         std::string size = "1024x512";
+        int threads = 0;
     };
     auto o = std::make_shared<RenderOptions>();
+    o->threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
     auto* sub = app.add_subcommand("render", "Renders the module over the unit sphere as an equirectangular PNG, coloured with the output node's ramp");
     sub->add_option("FILE", o->load.file, "Terrain module file")->required();
     sub->add_option("--out", o->out, "PNG file to write")->required();
-    sub->add_option("--size", o->size, "WIDTHxHEIGHT")->default_val("1024x512");
-    sub->add_option("--resources", o->load.resources, "Resources root for macro files");
+    sub->add_option("--size", o->size, "WIDTHxHEIGHT, each 1 to 16384, at most 134217728 pixels")->default_val("1024x512");
+    sub->add_option("--resources", o->load.resources, kResourcesHelp);
+    sub->add_option("--threads", o->threads, "Threads that evaluate rows (default: the number of cores)")
+        ->check(CLI::Range(1, 64));
     sub->callback([o, &selected] {
         selected = [o] {
             int w = 0, h = 0;
-            char extra;
-            if (std::sscanf(o->size.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
-                throw ToolError(2, "--size must be WIDTHxHEIGHT, each 1 to 16384: " + o->size);
+            if (!ParseSize(o->size, w, h))
+                throw ToolError(2, "--size must be WIDTHxHEIGHT, each 1 to 16384, at most 134217728 pixels: " + o->size);
             auto doc = LoadDocument(o->load);
             if (!doc->module) throw ToolError(1, o->load.file + ": the document yields no module");
-            Picture pic = RenderSphere(*doc->module, *doc->output, w, h, static_cast<long>(w) * h >= (1L << 20));
+            const auto start = std::chrono::steady_clock::now();
+            // A bar redrawn in place only on a terminal; a log file gets the summary line alone.
+            const bool big = static_cast<long>(w) * h >= (1L << 20);
+            const Progress progress = big && ::isatty(::fileno(stderr)) ? Progress::Terminal : Progress::None;
+            Picture pic = RenderSphere(*doc->module, *doc->output, w, h, o->threads, progress);
+            std::vector<std::uint8_t> png;
             std::string error;
-            if (!WritePng(o->out, pic, error)) throw ToolError(1, error);
+            if (!EncodePng(pic, png, error)) throw ToolError(1, o->out + ": " + error);
+            WriteOutput(o->out, png);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::fprintf(stderr, "terrain-tool render: wrote %dx%d pixels to %s in %.2f s (%d threads)\n", w, h,
+                         o->out.c_str(), seconds, o->threads);
             return 0;
         };
     });

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "apps/gltf/PlanetGltf.h"
+#include "apps/terrain-tool/Render.h"
 #include "apps/terrain-tool/ToolSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Renderer.h"
 #include "planet/Planet.h"
+#include "planet/SurfaceGeometry.h"
 #include "planet/ThreadScheduler.h"
 
 namespace terrain_tool {
@@ -36,18 +38,24 @@ struct MeshOptions {
 constexpr double kFrame = 0.02;
 // Most frames one run may take before giving up.
 constexpr long kMaxFrames = 2'000'000;
+// Most vertices one run builds, roots and refinement together (about 1.2 GB of mesh arrays).
+constexpr long long kMaxVertices = 1LL << 24;
+// Splits started per frame: the sweep of a large tree is paid for by many splits at once.
+constexpr std::int32_t kSplitsPerFrame = 64;
 
 int RunMesh(const MeshOptions& o) {
-    if (o.subdivisions < 1) throw ToolError(2, "--subdivisions must be at least 1");
-    if (o.resolution < 2) throw ToolError(2, "--resolution must be at least 2");
-    if (o.threads < 0 || o.threads > 64) throw ToolError(2, "--threads must be from 0 to 64");
-    if (!(o.radius > 0.0f)) throw ToolError(2, "--radius must be positive");
     const bool refine = !o.lodTarget.empty();
     if (refine && o.lodTarget.size() != 3) throw ToolError(2, "--lod-target takes X,Y,Z");
-    if (refine && (o.maxLod < 1 || o.maxLod > 20)) throw ToolError(2, "--max-lod must be from 1 to 20");
-    if (o.lodDistance < 0.0f) throw ToolError(2, "--lod-distance must not be negative");
+    const long long perPatch = static_cast<long long>(planet::SurfaceVertexCount(o.resolution));
+    const long long rootVertices = 6LL * o.subdivisions * o.subdivisions * perPatch;
+    if (rootVertices > kMaxVertices)
+        throw ToolError(2, "--subdivisions " + std::to_string(o.subdivisions) + " with --resolution " +
+                               std::to_string(o.resolution) + " needs " + std::to_string(rootVertices) +
+                               " vertices for the root patches; at most " + std::to_string(kMaxVertices));
 
-    auto asset = std::make_shared<noise::TextAsset>(ReadAsset(o.load));
+    std::shared_ptr<noise::TerrainModule> doc = LoadDocument(o.load);
+    if (!doc->module || !doc->output) throw ToolError(1, o.load.file + ": the document yields no module");
+    const std::shared_ptr<const noise::OutputNode> ramp = doc->output;
 
     engine::EngineOptions eo;
     eo.appName = "terrain-tool";
@@ -58,15 +66,15 @@ int RunMesh(const MeshOptions& o) {
 
     engine::SceneObject& obj = engine.scene().CreateObject("Planet");
     planet::Planet& p = obj.AddComponent<planet::Planet>();
-    p.terrainAsset = asset;
+    p.SetTerrain(doc);
     p.randomizeSeeds = o.load.randomize;
-    p.seed = o.load.seed;
+    p.seed = doc->seed;
     p.frequencyScale = o.load.frequencyScale;
     p.subdivisions = o.subdivisions;
     p.meshResolution = o.resolution;
     p.radius = o.radius;
     p.heightVariation = o.heightVariation;
-    p.simultaneousSubdivisions = std::max(1, o.threads) * 2;
+    p.simultaneousSubdivisions = kSplitsPerFrame;
     if (refine) {
         engine::SceneObject& target = engine.scene().CreateObject("LodTarget");
         target.transform().SetPosition(engine::Vec3(o.lodTarget[0], o.lodTarget[1], o.lodTarget[2]));
@@ -79,10 +87,10 @@ int RunMesh(const MeshOptions& o) {
     p.SetUseLod(true);
     engine.Frame(kFrame);  // first-enable step
 
-    int applied = 0;
+    long long applied = 0;
     p.SurfaceGenerated.Subscribe([&applied](planet::Surface&) { ++applied; });
-    p.Generate();
-    if (p.surfaces.empty()) throw ToolError(1, o.load.file + ": TerrainModule file not found.");
+    p.Generate(nullptr, false);  // the document loaded above
+    if (p.surfaces.empty()) throw ToolError(1, o.load.file + ": the planet made no patches");
 
     const int roots = static_cast<int>(p.surfaces.size());
     auto lastReport = std::chrono::steady_clock::now();
@@ -90,13 +98,17 @@ int RunMesh(const MeshOptions& o) {
         const auto now = std::chrono::steady_clock::now();
         if (!force && now - lastReport < std::chrono::milliseconds(250)) return;
         lastReport = now;
-        std::fprintf(stderr, "terrain-tool mesh: %d meshes applied, %zu splits in flight, %zu queued\n", applied,
+        std::fprintf(stderr, "terrain-tool mesh: %lld meshes applied, %zu splits in flight, %zu queued\n", applied,
                      p.GenerationQueue().size(), p.SubdivisionQueue().size());
     };
     int quietFrames = 0;
     for (long frame = 0; quietFrames < 3; ++frame) {
         if (frame >= kMaxFrames) throw ToolError(1, "the planet did not settle");
         engine.Frame(kFrame);
+        if (p.failedBuilds() > 0) throw ToolError(1, "a patch build failed: " + p.lastBuildFailure());
+        if (applied * perPatch > kMaxVertices)
+            throw ToolError(1, "the refinement needs more than " + std::to_string(kMaxVertices) +
+                                   " vertices; lower --max-lod or --lod-distance, or move --lod-target away");
         planet::ThreadScheduler* scheduler = planet::ThreadScheduler::Instance();
         const bool busy = applied < roots || !p.SubdivisionQueue().empty() || !p.GenerationQueue().empty() ||
                           planet::ThreadScheduler::UnfinishedJobs() != 0 || (scheduler && scheduler->pendingActions() != 0);
@@ -127,8 +139,11 @@ int RunMesh(const MeshOptions& o) {
         for (std::size_t k = s->subSurfaces.size(); k-- > 0;)
             if (planet::Surface* c = s->subSurfaces[k].get()) stack.emplace_back(c, name + "/" + std::to_string(k));
     }
+    std::vector<std::uint8_t> glb;
     std::string why;
-    if (!gltf::WritePlanetGlb(meshes, o.out, why)) throw ToolError(1, why);
+    const gltf::VertexColoring coloring = [&ramp](float height, float) { return RampColorLinear(*ramp, height); };
+    if (!gltf::EncodePlanetGlb(meshes, coloring, glb, why)) throw ToolError(1, o.out + ": " + why);
+    WriteOutput(o.out, glb);
     std::fprintf(stderr, "terrain-tool mesh: wrote %zu patches (%zu vertices) to %s\n", meshes.size(), vertices,
                  o.out.c_str());
     return 0;
@@ -138,18 +153,42 @@ int RunMesh(const MeshOptions& o) {
 
 void AddMeshCommand(CLI::App& app, Action& selected) {
     auto o = std::make_shared<MeshOptions>();
-    auto* sub = app.add_subcommand("mesh", "Builds a planet from FILE and writes its visible patches as a glTF binary file");
+    auto* sub = app.add_subcommand(
+        "mesh",
+        "Builds a planet from FILE and writes its visible patches as a glTF binary file. Visible: every leaf of "
+        "the patch tree whose renderer is on. Without --lod-target those are all root patches; with it, the "
+        "leaves of the refinement around the target that angle culling keeps (the angle at the planet centre "
+        "between the target and the leaf's nearest probe point at most 70 degrees). COLOR_0 holds the colours "
+        "render shows (the output node's ramp, linear), _HEIGHT and _POLARITY the height value and polarity. "
+        "A run builds at most 16777216 vertices (roots and refinement together).");
     sub->add_option("FILE", o->load.file, "Terrain module file")->required();
     sub->add_option("--out", o->out, "glTF binary file to write")->required();
-    sub->add_option("--resources", o->load.resources, "Resources root for macro files (default: FILE's path up to its last Resources/, else FILE's folder)");
-    sub->add_option("--subdivisions", o->subdivisions, "Root patches along each cube face edge")->default_val(1);
-    sub->add_option("--resolution", o->resolution, "Vertices along each patch edge")->default_val(64);
-    sub->add_option("--radius", o->radius, "Planet radius")->default_val(10);
-    sub->add_option("--height-variation", o->heightVariation, "Height scale relative to the unit sphere")->default_val(0.0075);
-    auto* target = sub->add_option("--lod-target", o->lodTarget, "Fixed level-of-detail target X,Y,Z")->delimiter(',')->expected(3);
-    sub->add_option("--max-lod", o->maxLod, "Deepest level of detail (with --lod-target)")->default_val(4)->needs(target);
-    sub->add_option("--lod-distance", o->lodDistance, "Split distance of level 0, halved per level (with --lod-target; default: the radius)")->needs(target);
-    sub->add_option("--threads", o->threads, "Pool threads (0: build on the calling thread)")->default_val(8);
+    sub->add_option("--resources", o->load.resources, kResourcesHelp);
+    sub->add_option("--subdivisions", o->subdivisions, "Root patches along each cube face edge")
+        ->default_val(1)
+        ->check(CLI::Range(1, 64));
+    sub->add_option("--resolution", o->resolution, "Vertices along each patch edge")
+        ->default_val(64)
+        ->check(CLI::Range(2, 1024));
+    sub->add_option("--radius", o->radius, "Planet radius")->default_val(10)->check(FiniteRange(1e-3, 1e6));
+    sub->add_option("--height-variation", o->heightVariation, "Height scale relative to the unit sphere")
+        ->default_val(0.0075)
+        ->check(FiniteRange(-1, 1));
+    auto* target = sub->add_option("--lod-target", o->lodTarget, "Fixed level-of-detail target X,Y,Z")
+                       ->delimiter(',')
+                       ->expected(3)
+                       ->check(FiniteRange(-1e9, 1e9));
+    sub->add_option("--max-lod", o->maxLod, "Deepest level of detail (with --lod-target)")
+        ->default_val(4)
+        ->check(CLI::Range(1, 12))
+        ->needs(target);
+    sub->add_option("--lod-distance", o->lodDistance,
+                    "Split distance of level 0, halved per level (with --lod-target; default: the radius)")
+        ->check(FiniteRange(0, 1e9))
+        ->needs(target);
+    sub->add_option("--threads", o->threads, "Pool threads (0: build on the calling thread)")
+        ->default_val(8)
+        ->check(CLI::Range(0, 64));
     sub->callback([o, &selected] { selected = [o] { return RunMesh(*o); }; });
 }
 

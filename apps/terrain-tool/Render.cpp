@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -41,8 +42,19 @@ void RampColor(const noise::OutputNode& ramp, float v, std::uint8_t rgb[3]) {
     rgb[0] = q(r), rgb[1] = q(g), rgb[2] = q(b);
 }
 
+std::array<float, 4> RampColorLinear(const noise::OutputNode& ramp, float v) {
+    std::uint8_t rgb[3];
+    RampColor(ramp, v, rgb);
+    std::array<float, 4> out{0.0f, 0.0f, 0.0f, 1.0f};
+    for (int k = 0; k < 3; ++k) {
+        const float c = static_cast<float>(rgb[k]) / 255.0f;
+        out[static_cast<std::size_t>(k)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    }
+    return out;
+}
+
 Picture RenderSphere(const noise::ModuleBase& module, const noise::OutputNode& ramp, int width,
-                     int height, bool progress) {
+                     int height, int threadCount, Progress progress) {
     Picture pic;
     pic.width = width;
     pic.height = height;
@@ -65,10 +77,10 @@ Picture RenderSphere(const noise::ModuleBase& module, const noise::OutputNode& r
             ++doneRows;
         }
     };
-    unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    const int n = std::max(1, threadCount);
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < n; ++t) threads.emplace_back(work);
-    if (progress) {
+    for (int t = 0; t < n; ++t) threads.emplace_back(work);
+    if (progress == Progress::Terminal) {
         while (doneRows.load() < height) {
             int done = doneRows.load();
             int bar = done * 40 / height;
@@ -82,16 +94,24 @@ Picture RenderSphere(const noise::ModuleBase& module, const noise::OutputNode& r
     return pic;
 }
 
-bool WritePng(const std::string& file, const Picture& picture, std::string& error) {
+bool EncodePng(const Picture& picture, std::vector<std::uint8_t>& out, std::string& error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, file.c_str(), 0, picture.rgb.data(), 0, nullptr)) {
-        error = file + ": " + image.message;
+    png_alloc_size_t size = 0;
+    // First the size, then the bytes.
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgb.data(), 0, nullptr)) {
+        error = std::string("PNG encoder: ") + image.message;
         return false;
     }
+    out.resize(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, picture.rgb.data(), 0, nullptr)) {
+        error = std::string("PNG encoder: ") + image.message;
+        return false;
+    }
+    out.resize(size);
     return true;
 }
 

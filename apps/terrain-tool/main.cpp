@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "apps/terrain-tool/Commands.h"
@@ -24,6 +25,22 @@ int main(int argc, char** argv) {
     terrain_tool::AddResaveCommand(app, selected);
     terrain_tool::AddRenderCommand(app, selected);
     terrain_tool::AddMeshCommand(app, selected);
+    // The first word that is not an option (or --prefs's value) names the subcommand.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--prefs") {
+            ++i;
+            continue;
+        }
+        if (arg.empty() || arg[0] == '-') continue;
+        bool known = false;
+        for (const CLI::App* sub : app.get_subcommands({})) known = known || sub->check_name(arg);
+        if (!known) {
+            std::fprintf(stderr, "terrain-tool: unknown subcommand: %s\nRun with --help for usage.\n", arg.c_str());
+            return 2;
+        }
+        break;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -39,6 +56,9 @@ int main(int argc, char** argv) {
     } catch (const terrain_tool::ToolError& e) {
         std::fprintf(stderr, "terrain-tool: %s\n", e.what());
         return e.Code();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "terrain-tool: out of memory\n");
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "terrain-tool: %s\n", e.what());
         return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -10,14 +11,21 @@ namespace engine {
 
 namespace {
 // No exception escapes a frame: a hook that throws is logged and the frame goes on.
+// The report itself may fail (no memory for the line); that is not passed on either.
 template <class F>
 void Guarded(Component& c, const char* hook, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error(std::string("exception in ") + hook + " of " + c.name() + ": " + e.what());
+        try {
+            Log::Error(std::string("exception in ") + hook + " of " + c.name() + ": " + e.what());
+        } catch (...) {
+        }
     } catch (...) {
-        Log::Error(std::string("exception in ") + hook + " of " + c.name());
+        try {
+            Log::Error(std::string("exception in ") + hook + " of " + c.name());
+        } catch (...) {
+        }
     }
 }
 }  // namespace
@@ -27,11 +35,39 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name)
 
 Scene::~Scene() {
     tearingDown_ = true;
-    std::vector<SceneObject*> all;
-    for (const auto& r : roots_) CollectSubtree(*r, all);
-    for (SceneObject* o : all) o->destroying_ = true;
-    DestroyComponentsOf(all);
-    for (SceneObject* o : all) o->MarkDead();
+    try {
+        std::vector<SceneObject*> all;
+        for (const auto& r : roots_) CollectSubtree(*r, all);
+        for (SceneObject* o : all) o->destroying_ = true;
+        DestroyComponentsOf(all);
+        for (SceneObject* o : all) o->MarkDead();
+    } catch (const std::bad_alloc&) {
+        // No memory for the lists (the scene is often torn down because memory ran out): each
+        // object in place, depth first, its components disabled and destroyed one by one.
+        const auto tearDown = [this](const auto& self, SceneObject& o) -> void {
+            o.destroying_ = true;
+            for (const auto& c : o.components_) {
+                if (c->destroying_) continue;
+                c->destroying_ = true;
+                if (c->enabledState_) {
+                    c->enabledState_ = false;
+                    RemoveFromLists(*c);
+                    Guarded(*c, "OnDisabled", [&] { c->OnDisabled(); });
+                }
+                c->StopAllSequences();
+                try {
+                    calls_.CancelAll(*c);
+                } catch (...) {
+                    // The call queue goes with the scene.
+                }
+                if (c->created_) Guarded(*c, "OnDestroyed", [&] { c->OnDestroyed(); });
+                c->MarkDead();
+            }
+            for (std::size_t i = 0; i < o.children_.size(); ++i) self(self, *o.children_[i]);
+            o.MarkDead();
+        };
+        for (std::size_t i = 0; i < roots_.size(); ++i) tearDown(tearDown, *roots_[i]);
+    }
     roots_.clear();
 }
 

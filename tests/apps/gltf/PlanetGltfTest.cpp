@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
+#include <array>
 
 #include <tiny_gltf.h>
 
@@ -32,15 +32,19 @@ TEST(PlanetGltf, GlbHoldsEveryPatchWithItsArrays) {
     std::vector<gltf::NamedMesh> meshes;
     for (std::size_t i = 0; i < f.planet->surfaces.size(); ++i)
         meshes.push_back({"Surface" + std::to_string(i), f.planet->surfaces[i]->mesh.get()});
-    const std::string path = (std::filesystem::temp_directory_path() / "planet_gltf_test.glb").string();
+    // A colouring that the test can recompute: (height, polarity, 0.25, 1) mapped to [0, 1].
+    const gltf::VertexColoring coloring = [](float h, float p) {
+        return std::array<float, 4>{0.5f + 0.5f * h, 1.0f - p, 0.25f, 1.0f};
+    };
+    std::vector<std::uint8_t> bytes;
     std::string why;
-    ASSERT_TRUE(gltf::WritePlanetGlb(meshes, path, why)) << why;
+    ASSERT_TRUE(gltf::EncodePlanetGlb(meshes, coloring, bytes, why)) << why;
 
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
     std::string err, warn;
-    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &err, &warn, path)) << err;
-    std::filesystem::remove(path);
+    ASSERT_TRUE(loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size())))
+        << err;
     ASSERT_EQ(model.meshes.size(), 6u);
     ASSERT_EQ(model.scenes.at(0).nodes.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
@@ -52,6 +56,8 @@ TEST(PlanetGltf, GlbHoldsEveryPatchWithItsArrays) {
         const auto nrm = Read<float>(model, prim.attributes.at("NORMAL"));
         const auto col = Read<float>(model, prim.attributes.at("COLOR_0"));
         const auto uv = Read<float>(model, prim.attributes.at("TEXCOORD_0"));
+        const auto height = Read<float>(model, prim.attributes.at("_HEIGHT"));
+        const auto polarity = Read<float>(model, prim.attributes.at("_POLARITY"));
         const auto idx = Read<std::uint32_t>(model, prim.indices);
         ASSERT_EQ(pos.size(), src.vertices.size() * 3);
         ASSERT_EQ(idx.size(), src.triangles.size());
@@ -59,8 +65,10 @@ TEST(PlanetGltf, GlbHoldsEveryPatchWithItsArrays) {
             EXPECT_EQ(pos[3 * v], src.vertices[v].x);
             EXPECT_EQ(pos[3 * v + 2], -src.vertices[v].z);  // right-handed
             EXPECT_EQ(nrm[3 * v + 2], -src.normals[v].z);
-            EXPECT_EQ(col[4 * v], src.colors[v].r);
-            EXPECT_EQ(col[4 * v + 1], src.colors[v].g);
+            const auto shown = coloring(src.colors[v].r, src.colors[v].g);
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(col[4 * v + k], shown[k]);
+            EXPECT_EQ(height[v], src.colors[v].r);
+            EXPECT_EQ(polarity[v], src.colors[v].g);
             EXPECT_EQ(uv[2 * v + 1], src.uv[v].y);
         }
         // Winding reversed with the mirror, so triangles still face away from the centre.
@@ -82,7 +90,8 @@ TEST(PlanetGltf, MalformedMeshIsRefused) {
     m.uv.resize(3);
     m.triangles = {0, 1, 7};
     std::string why;
-    EXPECT_FALSE(gltf::WritePlanetGlb({{"Bad", &m}}, "/nonexistent/never.glb", why));
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(gltf::EncodePlanetGlb({{"Bad", &m}}, {}, bytes, why));
     EXPECT_EQ(why, "mesh Bad has an index outside its vertices");
 }
 
