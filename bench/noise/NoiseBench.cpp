@@ -3,9 +3,9 @@
 // like ours), on one core, at random points.
 //
 // The ratios to the peer come from interleaved rounds: each round times our path and the peer's
-// back to back on the same points (the order alternating from round to round), and the table
-// gives the median of the per-round ratios with their quartiles, so that a slow moment of a
-// shared machine falls on both sides of a ratio. The Google Benchmark lines before it are
+// back to back on the same points (about 1 ms each, in thread CPU time, the order alternating from
+// round to round), and the table gives the median of the per-round ratios with their quartiles,
+// so that a slow moment of a shared machine falls on both sides of a ratio. The Google Benchmark lines before it are
 // figures of each path alone.
 //
 //   taskset -c 2 build/release/bench/noise/noise_bench --benchmark_repetitions=5 --ratio_rounds=101
@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -159,11 +159,18 @@ BENCHMARK(AtLevel<BM_Fbm4_Batch, kPortable>)->Name("BM_Fbm4_Batch_Portable");
 // One timed side of a pair: evaluates all points `passes` times and returns the seconds taken.
 using Timed = double (*)(int passes);
 
+// CPU time of this thread: time while another program holds the core is not counted.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 template <class F>
 double Seconds(int passes, F&& evaluateAll) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (int i = 0; i < passes; ++i) evaluateAll();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 double PeerNoise(int passes) {
@@ -241,31 +248,36 @@ double Quantile(std::vector<double> v, double q) {
 }
 
 void InterleavedRounds(int rounds) {
-    std::printf("\nInterleaved rounds: %d per pair, %zu points; SIMD level %s\n", rounds, kPoints,
+    std::printf("\nInterleaved rounds: %d per pair, %zu points, thread CPU time; SIMD level %s\n", rounds, kPoints,
                 noise::simd::LevelName(noise::simd::ActiveLevel()));
     std::printf("%-28s %10s %10s %8s %8s %8s\n", "pair", "ns/point", "peer ns", "x peer", "q1", "q3");
     for (const Pair& pair : kPairs) {
-        // Passes per timing: about 2 ms of the peer's time.
+        // Passes per timing: about 1 ms on each side, so that whatever disturbs the core is as
+        // likely to fall on our side as on the peer's.
         pair.ours(1), pair.peer(1);  // warm up
-        const double once = pair.peer(4) / 4;
-        const int passes = std::max(1, static_cast<int>(2e-3 / std::max(once, 1e-9)));
+        const auto passesFor = [](Timed side) {
+            const double once = side(4) / 4;
+            return std::max(1, static_cast<int>(1e-3 / std::max(once, 1e-9)));
+        };
+        const int oursPasses = passesFor(pair.ours), peerPasses = passesFor(pair.peer);
         std::vector<double> ratios, ours, theirs;
         for (int r = 0; r < rounds; ++r) {
             double a, b;
             if (r % 2 == 0) {
-                a = pair.ours(passes);
-                b = pair.peer(passes);
+                a = pair.ours(oursPasses);
+                b = pair.peer(peerPasses);
             } else {
-                b = pair.peer(passes);
-                a = pair.ours(passes);
+                b = pair.peer(peerPasses);
+                a = pair.ours(oursPasses);
             }
+            a /= static_cast<double>(oursPasses) * static_cast<double>(kPoints);  // seconds per point
+            b /= static_cast<double>(peerPasses) * static_cast<double>(kPoints);
             ratios.push_back(b / a);
             ours.push_back(a);
             theirs.push_back(b);
         }
-        const double perPoint = 1e9 / (static_cast<double>(passes) * static_cast<double>(kPoints));
-        std::printf("%-28s %10.2f %10.2f %8.2f %8.2f %8.2f\n", pair.name, Quantile(ours, 0.5) * perPoint,
-                    Quantile(theirs, 0.5) * perPoint, Quantile(ratios, 0.5), Quantile(ratios, 0.25),
+        std::printf("%-28s %10.2f %10.2f %8.2f %8.2f %8.2f\n", pair.name, Quantile(ours, 0.5) * 1e9,
+                    Quantile(theirs, 0.5) * 1e9, Quantile(ratios, 0.5), Quantile(ratios, 0.25),
                     Quantile(ratios, 0.75));
     }
 }
