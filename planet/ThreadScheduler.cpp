@@ -32,8 +32,8 @@ ThreadScheduler::~ThreadScheduler() {
         if (counted_ && --live_ == 0) dropped.swap(waiting_);
     }
     if (!dropped.empty())
-        engine::Log::Error("ThreadScheduler: no scheduler, " + std::to_string(dropped.size()) +
-                           " main-thread jobs dropped");
+        engine::Log::Error("ThreadScheduler: no scheduler left, " + std::to_string(dropped.size()) +
+                           (dropped.size() == 1 ? " main-thread job dropped" : " main-thread jobs dropped"));
     // `dropped` is destroyed here, outside the lock.
 }
 

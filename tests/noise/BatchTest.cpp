@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -7,6 +9,11 @@
 #include "ModuleCases.h"
 #include "noise/NoiseSimd.h"
 #include "noise/PerlinNoise.h"
+
+namespace noise::simd {
+// Shown by its name in test listings and failures (found by argument-dependent lookup).
+void PrintTo(Level level, std::ostream* os) { *os << LevelName(level); }
+}  // namespace noise::simd
 
 namespace {
 

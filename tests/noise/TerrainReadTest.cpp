@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -64,6 +66,9 @@ struct Variant {
     const char* name;
     std::function<void(nrbf::RecordGraph&)> change;
 };
+// Shown by its name in test listings and failures (not as raw bytes).
+void PrintTo(const Variant& c, std::ostream* os) { *os << c.name; }
+
 
 class TerrainReadVariants : public TerrainFixture, public ::testing::WithParamInterface<Variant> {};
 
@@ -148,6 +153,9 @@ struct Failure {
     std::function<void(nrbf::RecordGraph&)> change;
     const char* reason;
 };
+// Shown by its name in test listings and failures (not as raw bytes).
+void PrintTo(const Failure& c, std::ostream* os) { *os << c.name; }
+
 
 class TerrainReadFailures : public TerrainFixture, public ::testing::WithParamInterface<Failure> {};
 

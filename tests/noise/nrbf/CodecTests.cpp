@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 
 #include <functional>
@@ -159,6 +161,9 @@ struct VariantCase {
     std::function<void(StreamBuilder&)> build;
     std::function<void(const RecordGraph&)> check;
 };
+// Shown by its name in test listings and failures (not as raw bytes).
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+
 
 class NrbfDecodeVariants : public ::testing::TestWithParam<VariantCase> {};
 
@@ -282,6 +287,9 @@ struct BadCase {
     std::function<void(StreamBuilder&)> build;
     const char* reason;
 };
+// Shown by its name in test listings and failures (not as raw bytes).
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 
 class NrbfDecodeFailures : public ::testing::TestWithParam<BadCase> {};
 

@@ -13,7 +13,7 @@ namespace {
 // A pool job reads its snapshot and releases it on its own thread; the main thread then paints
 // without any other synchronisation with that job. The write must not land in the memory the job
 // read (the thread sanitizer reports it as a race when it does).
-TEST(ModifierGridsReviewThreaded, WriteAfterASnapshotReleasedOnAnotherThread) {
+TEST(ModifierGridsThreaded, WriteAfterASnapshotReleasedOnAnotherThread) {
     ModifierGrids grids;
     grids.Clear(16);
     (*grids.Writable(S::BOTTOM))[3 + 16 * 4] = 0.5f;
