@@ -1,6 +1,7 @@
 #include "planet/ThreadScheduler.h"
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -31,9 +32,14 @@ ThreadScheduler::~ThreadScheduler() {
         UnregisterLocked();
         if (counted_ && --live_ == 0) dropped.swap(waiting_);
     }
-    if (!dropped.empty())
-        engine::Log::Error("ThreadScheduler: no scheduler left, " + std::to_string(dropped.size()) +
-                           (dropped.size() == 1 ? " main-thread job dropped" : " main-thread jobs dropped"));
+    if (!dropped.empty()) {
+        try {
+            engine::Log::Error("ThreadScheduler: no scheduler left, " + std::to_string(dropped.size()) +
+                               (dropped.size() == 1 ? " main-thread job dropped" : " main-thread jobs dropped"));
+        } catch (const std::bad_alloc&) {
+            // No memory for the line; the jobs go all the same.
+        }
+    }
     // `dropped` is destroyed here, outside the lock.
 }
 
@@ -120,11 +126,16 @@ void ThreadScheduler::RegisterLocked() {
 void ThreadScheduler::UnregisterLocked() {
     if (instance_ != this) return;
     instance_ = nullptr;
-    // Jobs of a pass that was cut short (the scheduler disabled by one of its jobs) come first.
-    for (std::size_t i = next_; i < currentActions.size(); ++i)
-        if (currentActions[i]) waiting_.push_back(std::move(currentActions[i]));
+    // Runs in the destructor too, often while memory has run out: a list that cannot grow drops
+    // the jobs it cannot take instead of throwing.
+    try {
+        // Jobs of a pass that was cut short (the scheduler disabled by one of its jobs) come first.
+        for (std::size_t i = next_; i < currentActions.size(); ++i)
+            if (currentActions[i]) waiting_.push_back(std::move(currentActions[i]));
+        for (Action& a : actions) waiting_.push_back(std::move(a));
+    } catch (const std::bad_alloc&) {
+    }
     next_ = currentActions.size();
-    for (Action& a : actions) waiting_.push_back(std::move(a));
     actions.clear();
 }
 

@@ -32,13 +32,14 @@ struct MeshOptions {
     int maxLod = 4;
     float lodDistance = 0.0f;  // 0: the radius
     int threads = 8;
+    long long maxVertices = 1LL << 24;
 };
 
 // Frames of this length drive the planet (the game clock only paces the distance sweep).
 constexpr double kFrame = 0.02;
 // Most frames one run may take before giving up.
 constexpr long kMaxFrames = 2'000'000;
-// Most vertices one run builds, roots and refinement together (about 1.2 GB of mesh arrays).
+// Most vertices one run may build, roots and refinement together (about 1.2 GB of mesh arrays).
 constexpr long long kMaxVertices = 1LL << 24;
 // Splits started per frame: the sweep of a large tree is paid for by many splits at once.
 constexpr std::int32_t kSplitsPerFrame = 64;
@@ -48,10 +49,11 @@ int RunMesh(const MeshOptions& o) {
     if (refine && o.lodTarget.size() != 3) throw ToolError(2, "--lod-target takes X,Y,Z");
     const long long perPatch = static_cast<long long>(planet::SurfaceVertexCount(o.resolution));
     const long long rootVertices = 6LL * o.subdivisions * o.subdivisions * perPatch;
-    if (rootVertices > kMaxVertices)
+    if (rootVertices > o.maxVertices)
         throw ToolError(2, "--subdivisions " + std::to_string(o.subdivisions) + " with --resolution " +
                                std::to_string(o.resolution) + " needs " + std::to_string(rootVertices) +
-                               " vertices for the root patches; at most " + std::to_string(kMaxVertices));
+                               " vertices for the root patches; at most " + std::to_string(o.maxVertices) +
+                               " (--max-vertices)");
 
     std::shared_ptr<noise::TerrainModule> doc = LoadDocument(o.load);
     if (!doc->module || !doc->output) throw ToolError(1, o.load.file + ": the document yields no module");
@@ -106,8 +108,8 @@ int RunMesh(const MeshOptions& o) {
         if (frame >= kMaxFrames) throw ToolError(1, "the planet did not settle");
         engine.Frame(kFrame);
         if (p.failedBuilds() > 0) throw ToolError(1, "a patch build failed: " + p.lastBuildFailure());
-        if (applied * perPatch > kMaxVertices)
-            throw ToolError(1, "the refinement needs more than " + std::to_string(kMaxVertices) +
+        if (applied * perPatch > o.maxVertices)
+            throw ToolError(1, "the refinement needs more than " + std::to_string(o.maxVertices) +
                                    " vertices; lower --max-lod or --lod-distance, or move --lod-target away");
         planet::ThreadScheduler* scheduler = planet::ThreadScheduler::Instance();
         const bool busy = applied < roots || !p.SubdivisionQueue().empty() || !p.GenerationQueue().empty() ||
@@ -160,7 +162,7 @@ void AddMeshCommand(CLI::App& app, Action& selected) {
         "leaves of the refinement around the target that angle culling keeps (the angle at the planet centre "
         "between the target and the leaf's nearest probe point at most 70 degrees). COLOR_0 holds the colours "
         "render shows (the output node's ramp, linear), _HEIGHT and _POLARITY the height value and polarity. "
-        "A run builds at most 16777216 vertices (roots and refinement together).");
+        "A run builds at most --max-vertices vertices (roots and refinement together).");
     sub->add_option("FILE", o->load.file, "Terrain module file")->required();
     sub->add_option("--out", o->out, "glTF binary file to write")->required();
     sub->add_option("--resources", o->load.resources, kResourcesHelp);
@@ -189,6 +191,10 @@ void AddMeshCommand(CLI::App& app, Action& selected) {
     sub->add_option("--threads", o->threads, "Pool threads (0: build on the calling thread)")
         ->default_val(8)
         ->check(CLI::Range(0, 64));
+    sub->add_option("--max-vertices", o->maxVertices,
+                    "Most vertices the run builds; beyond them it stops with an error")
+        ->default_val(kMaxVertices)
+        ->check(CLI::Range(1LL, kMaxVertices));
     sub->callback([o, &selected] { selected = [o] { return RunMesh(*o); }; });
 }
 

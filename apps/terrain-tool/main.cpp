@@ -1,7 +1,10 @@
 // terrain-tool: inspects, converts, evaluates and renders terrain module files.
 // Exit codes: 0 success, 1 a file that cannot be loaded or written, 2 bad usage.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <exception>
 #include <new>
 #include <string>
@@ -52,7 +55,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        return selected ? selected() : 2;
+        const int code = selected ? selected() : 2;
+        // What went to standard output counts too (a full disk, a closed pipe).
+        std::cout.flush();
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+            std::fprintf(stderr, "terrain-tool: cannot write standard output: %s\n", std::strerror(errno));
+            return 1;
+        }
+        return code;
     } catch (const terrain_tool::ToolError& e) {
         std::fprintf(stderr, "terrain-tool: %s\n", e.what());
         return e.Code();

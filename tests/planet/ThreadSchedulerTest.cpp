@@ -84,7 +84,7 @@ TEST(ThreadScheduler, JobsOfADisabledSchedulerRunWhenOneRegistersAgain) {
         std::vector<std::string> journal;
         ThreadScheduler::RunOnMainThread([&] { journal.push_back("held"); });
         first->SetEnabled(false);
-        ThreadScheduler::RunOnMainThread([&] { journal.push_back("posted while disabled"); });
+        ThreadScheduler::RunOnMainThread([&] { journal.push_back("while off"); });
         engine.Frame(0.02);
         EXPECT_TRUE(journal.empty());
         EXPECT_EQ(ThreadScheduler::waitingActions(), 2u);
@@ -99,7 +99,7 @@ TEST(ThreadScheduler, JobsOfADisabledSchedulerRunWhenOneRegistersAgain) {
         EXPECT_EQ(ThreadScheduler::waitingActions(), 0u);
         ThreadScheduler::RunOnMainThread([&] { journal.push_back("after"); });
         engine.Frame(0.02);
-        EXPECT_EQ(journal, (std::vector<std::string>{"held", "posted while disabled", "after"}));
+        EXPECT_EQ(journal, (std::vector<std::string>{"held", "while off", "after"}));
     }
 }
 
@@ -144,6 +144,25 @@ TEST(ThreadScheduler, DisabledSchedulerIsReplacedOnNextUse) {
     ThreadScheduler::RunOnMainThread([&] { ran = true; });
     engine.Frame(0.02);
     EXPECT_TRUE(ran);
+}
+
+// Jobs still posted when the last scheduler goes with its scene are dropped, said once with
+// their count, and never run by the scheduler of the next scene (their captures may be gone).
+TEST(ThreadScheduler, JobsOfTheLastSchedulerGoWithItsScene) {
+    engine::Engine engine(test::Headless());
+    ThreadScheduler* s = ThreadScheduler::Instance();
+    ASSERT_NE(s, nullptr);
+    int ran = 0;
+    ThreadScheduler::RunOnMainThread([&] { ++ran; });
+    s->SetEnabled(false);  // its job waits
+    ThreadScheduler::RunOnMainThread([&] { ++ran; });
+    engine::LogCapture log;
+    engine.StartScene(-1);
+    EXPECT_EQ(log.Count("ThreadScheduler: no scheduler left, 2 main-thread jobs dropped"), 1u);
+    EXPECT_EQ(ThreadScheduler::waitingActions(), 0u);
+    ASSERT_NE(ThreadScheduler::Instance(), nullptr);
+    engine.Frame(0.02);
+    EXPECT_EQ(ran, 0);
 }
 
 TEST(ThreadScheduler, SurvivesASceneSwitch) {

@@ -118,7 +118,10 @@ expect 0 "$tool" render "$src/content/terrains/Canyons.txt" --out "$work/c.png" 
 # render says what it wrote in one line, and a log file gets no carriage-return updates.
 grep -q "^terrain-tool render: wrote 64x32 pixels to $work/c.png in [0-9.]* s ([0-9]* threads)$" "$work/err" ||
   fail "render summary: $(cat "$work/err")"
-expect 0 "$tool" render "$src/content/terrains/Canyons.txt" --out "$work/t.png" --size 1024x1024 --threads 2
+# (a flat document: a picture as large as the one that draws a bar, without the terrain's cost)
+printf '{"nodes":[{"class":"GeneratorNode","type":"CONST","constValue":0.1},{"class":"OutputNode","inputs":[0]}]}' >"$work/flat.json"
+expect 0 "$tool" build "$work/flat.json" "$work/flat.txt"
+expect 0 "$tool" render "$work/flat.txt" --out "$work/t.png" --size 1024x1024 --threads 2
 grep -q "(2 threads)" "$work/err" || fail "render --threads: $(cat "$work/err")"
 grep -q $'\r' "$work/err" && fail "render wrote progress updates to a file"
 
@@ -145,6 +148,8 @@ mesh --lod-target nan,nan,nan
 mesh --lod-target 1,2
 mesh --lod-distance 1e30 --lod-target 0,11,0
 mesh --threads 65
+mesh --max-vertices 16777217
+mesh --subdivisions 4 --resolution 16 --max-vertices 1000
 render --size 4294967396x50
 render --size 16384x16384
 render --size 0x5
@@ -155,12 +160,14 @@ eval --frequency-scale inf
 resave --seed 1e30
 CASES
 expect 0 "$tool" mesh --help
-for limit in "2 - 1024" "1 - 64" "1 - 12" "0.001 to 1e+06" "16777216 vertices"; do
+for limit in "2 - 1024" "1 - 64" "1 - 12" "0.001 to 1e+06" "1 - 16777216"; do
   grep -q -- "$limit" "$work/out" || fail "mesh --help does not state the limit $limit"
 done
 # A refinement too large for the vertex budget ends at once with its reason.
-expect 1 "$tool" mesh "$islands" --out "$work/l.glb" --lod-target 0,11,0 --lod-distance 1e9 --max-lod 12
-grep -q "refinement needs more than 16777216 vertices" "$work/err" || fail "refinement budget: $(cat "$work/err")"
+expect 1 "$tool" mesh "$islands" --out "$work/l.glb" --lod-target 0,11,0 --lod-distance 1e9 --max-lod 12 \
+  --resolution 8 --max-vertices 20000
+grep -q "refinement needs more than 20000 vertices" "$work/err" || fail "refinement budget: $(cat "$work/err")"
+[ -e "$work/l.glb" ] && fail "a run over its budget wrote an output"
 
 # Outputs: a failed write leaves what was there whole and says why (exit 1); a target that is not
 # a regular file is never replaced, truncated or unlinked.
@@ -196,6 +203,13 @@ for sub in build resave render mesh; do
   ls -a "$work" | grep -q "\.full\.$sub\.tmp" && fail "$sub left its temporary file behind"
 done
 [ "$(cat "$work/keep")" = old ] || fail "an output touched an unrelated file"
+# Standard output that cannot be written is a failure too.
+for sub in info dump eval; do
+  "$tool" "$sub" "$islands" >/dev/full 2>"$work/err" <<<"0 1 0"
+  rc=$?
+  [ "$rc" -eq 1 ] || fail "$sub into /dev/full: exit $rc"
+  grep -q "cannot write standard output: No space left on device" "$work/err" || fail "$sub into /dev/full: $(cat "$work/err")"
+done
 
 # Bad files: exit 1, one line naming the file and the reason.
 head -c 100 "$src/content/terrains/Islands.txt" >"$work/cut.txt"
