@@ -61,8 +61,8 @@ struct BakeData {
 };
 
 // Builds the Detour data of tile (tx, ty); nullptr when the tile holds no walkable polygon.
-unsigned char* BuildTile(rcContext& ctx, const BakeData& d, const rcConfig& base, const Vec3& origin, int tx, int ty,
-                         int& dataSize) {
+unsigned char* BuildTile(rcContext& ctx, const BakeData& d, const rcConfig& base, NavMeshBuildSettings::Partition partition,
+                         const Vec3& origin, int tx, int ty, int& dataSize) {
     rcConfig cfg = base;
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
     cfg.bmin[0] = origin.x + static_cast<float>(tx) * tileWorld - static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -100,8 +100,19 @@ unsigned char* BuildTile(rcContext& ctx, const BakeData& d, const rcConfig& base
     rcFreeHeightField(b.solid);
     b.solid = nullptr;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.compact)) return nullptr;
-    if (!rcBuildDistanceField(&ctx, *b.compact)) return nullptr;
-    if (!rcBuildRegions(&ctx, *b.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+    switch (partition) {
+        case NavMeshBuildSettings::Partition::Watershed:
+            if (!rcBuildDistanceField(&ctx, *b.compact)) return nullptr;
+            if (!rcBuildRegions(&ctx, *b.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+            break;
+        case NavMeshBuildSettings::Partition::Monotone:
+            if (!rcBuildRegionsMonotone(&ctx, *b.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+                return nullptr;
+            break;
+        case NavMeshBuildSettings::Partition::Layers:
+            if (!rcBuildLayerRegions(&ctx, *b.compact, cfg.borderSize, cfg.minRegionArea)) return nullptr;
+            break;
+    }
 
     b.contours = rcAllocContourSet();
     if (!b.contours || !rcBuildContours(&ctx, *b.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours))
@@ -329,7 +340,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshInput& input, const NavMeshB
     for (int ty = 0; ty < tilesZ; ++ty)
         for (int tx = 0; tx < tilesX; ++tx) {
             int size = 0;
-            unsigned char* data = BuildTile(ctx, d, cfg, lo, tx, ty, size);
+            unsigned char* data = BuildTile(ctx, d, cfg, settings.partition, lo, tx, ty, size);
             if (!data) continue;
             if (dtStatusFailed(out->mesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
                 dtFree(data);

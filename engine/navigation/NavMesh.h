@@ -27,6 +27,11 @@ class Scene;
 namespace engine::navigation {
 
 struct NavMeshBuildSettings {
+    // How walkable areas are cut into regions before they become polygons: watershed gives the
+    // best polygons and is the slowest; monotone is the fastest and makes long thin polygons;
+    // layers sits between.
+    enum class Partition { Watershed, Monotone, Layers };
+
     float agentRadius = 0.5f;   // metres kept clear of walls
     float agentHeight = 2.0f;   // metres of headroom needed
     float maxClimb = 0.4f;      // highest step walked up, metres
@@ -34,6 +39,7 @@ struct NavMeshBuildSettings {
     float cellSize = 0.25f;     // voxel size across, metres
     float cellHeight = 0.2f;    // voxel size up, metres
     int tileSize = 64;          // tile edge in cells
+    Partition partition = Partition::Watershed;
     std::string walkableTag;    // objects with this tag bake as walkable (empty: none)
 };
 

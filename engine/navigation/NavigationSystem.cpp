@@ -28,8 +28,14 @@ constexpr float kRearm = 0.25f;
 constexpr float kMovedElsewhere = 1e-3f;
 constexpr float kMaxAgentRadius = 4.0f;
 constexpr int kMaxStraightPath = 256;
+// Longest corridor the crowd keeps.
+constexpr int kMaxCorridor = 256;
+// A new destination this close (across) to the old one moves the end of the path along.
+constexpr float kNudge = 1.0f;
 
 Vec3 ToVec(const float* p) { return Vec3(p[0], p[1], p[2]); }
+
+float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
 Vec3 PlacementExtents(const NavMeshAgent& a) {
     const float across = std::max(2.0f * a.radius, 0.5f);
@@ -182,6 +188,22 @@ void NavigationSystem::RequestTarget(NavMeshAgent& a) {
     if (target) target = mesh_->NearestPoint(*target, Vec3(0.1f, 0.2f, 0.1f), &ref);
     if (!target || !ref) {
         Log::Error("NavMeshAgent: " + a.object().name() + " finds no point of the mesh near its destination");
+        return;
+    }
+    // A target that moved a little (a followed walker) slides the end of the path along instead of
+    // planning a new one.
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+    if (!a.arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan &&
+        ag->corridor.getLastPoly() == ag->targetRef && FlatDistance(*target, a.destination_) < kNudge &&
+        ag->corridor.moveTargetPosition(&target->x, mesh_->detourQuery(), &mesh_->filter()) &&
+        FlatDistance(ToVec(ag->corridor.getTarget()), *target) < 0.01f) {
+        const int n = std::min(ag->corridor.getPathCount(), kMaxCorridor);
+        dtPolyRef path[kMaxCorridor];
+        std::copy(ag->corridor.getPath(), ag->corridor.getPath() + n, path);
+        ag->corridor.setCorridor(&target->x, path, n);
+        dtVcopy(ag->targetPos, &target->x);
+        ag->targetRef = ag->corridor.getLastPoly();
+        a.destination_ = *target;
         return;
     }
     a.destination_ = *target;

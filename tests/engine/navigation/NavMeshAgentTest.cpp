@@ -172,6 +172,30 @@ TEST_F(AgentTest, AnObjectMovedDirectlyTakesItsAgentAlong) {
     EXPECT_LT(FlatDistance(agent.transform().position(), {10, 0, 0}), 0.01f);
 }
 
+TEST_F(AgentTest, AFollowerTracksATargetMovingRoundAWallAndStopsWhereItStops) {
+    Floor();
+    Wall(20.0f);  // x -0.5..0.5, z -10..10
+    NavMeshAgent& follower = Agent("Tourist", {5, 0, 0});
+    follower.stoppingDistance = 1.0f;
+    // The leader walks from the east side round the wall's north end to the west side, 2 m/s.
+    const std::vector<Vec3> legs{{2, 0, 8}, {2, 0, 12}, {-2, 0, 12}, {-2, 0, 4}};
+    Vec3 leader = legs[0];
+    bool throughWall = false;
+    for (std::size_t leg = 1; leg < legs.size(); ++leg)
+        while (FlatDistance(leader, legs[leg]) > 1e-4f) {
+            const Vec3 step = legs[leg] - leader;
+            leader += glm::length(step) <= 2.0f / 60.0f ? step : glm::normalize(step) * (2.0f / 60.0f);
+            follower.SetDestination(leader);
+            engine.Frame(1.0 / 60.0);
+            throughWall = throughWall || InsideWall(follower.transform().position(), 10.0f);
+        }
+    ASSERT_TRUE(RunUntil([&] { return follower.arrived(); }, 10.0));
+    EXPECT_FALSE(throughWall);
+    EXPECT_LE(follower.remainingDistance(), follower.stoppingDistance);
+    EXPECT_NEAR(FlatDistance(follower.transform().position(), legs.back()), 1.0f, 0.1f);
+    EXPECT_LT(follower.transform().position().x, -0.5f) << "it came round to the leader's side";
+}
+
 TEST_F(AgentTest, TheSameSceneMovesTheSameWayEveryRun) {
     const auto run = [&] {
         NewScene();
