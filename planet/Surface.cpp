@@ -11,7 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshHolder.h"
 #include "engine/render/Renderer.h"
 #include "planet/Planet.h"
@@ -244,7 +244,10 @@ void Surface::ApplyMesh(SurfaceGeometry& g, const engine::Bounds& bounds, std::u
     if (p && LevelFlag(p->generateColliders, lodLevel)) {
         auto* collider = object().GetComponent<engine::MeshCollider>();
         if (!collider) collider = &object().AddComponent<engine::MeshCollider>();
-        collider->mesh = mesh;
+        if (mesh)
+            collider->SetMesh(mesh->vertices, mesh->triangles);
+        else
+            collider->ClearMesh();
     }
 
     engine::Handle<Surface> self(this);
@@ -501,7 +504,6 @@ void Surface::RecycleMeshArrays(Planet& p) {
     // Only a mesh that nothing outside this patch still holds gives its arrays away.
     long owners = 1;
     if (auto* h = object().GetComponent<engine::MeshHolder>(); h && h->mesh == mesh) ++owners;
-    if (auto* c = object().GetComponent<engine::MeshCollider>(); c && c->mesh == mesh) ++owners;
     if (mesh.use_count() != owners) return;
     SurfaceGeometry g;
     g.vertices = std::move(mesh->vertices);

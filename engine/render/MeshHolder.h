@@ -1,7 +1,7 @@
 #pragma once
 // MeshHolder: the component that gives a scene object its mesh. Main thread only.
 // The mesh is shared: the holder keeps it alive together with any renderer-side user
-// (a MeshCollider, say) that holds the same pointer.
+// that holds the same pointer.
 
 #include <memory>
 

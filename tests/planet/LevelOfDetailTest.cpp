@@ -12,7 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/Renderer.h"
 #include "noise/ModuleBase.h"
 
@@ -331,7 +331,8 @@ TEST(LevelOfDetail, CollidersPerLevelAndSwitchedOffWhileSplit) {
     Surface& root = f.Root(0);
     auto* collider = root.object().GetComponent<engine::MeshCollider>();
     ASSERT_NE(collider, nullptr);
-    EXPECT_EQ(collider->mesh, root.mesh);
+    EXPECT_EQ(collider->vertices(), root.mesh->vertices);
+    EXPECT_EQ(collider->triangles(), root.mesh->triangles);
     EXPECT_TRUE(collider->enabled());
     f.StartSplit(root);
     EXPECT_FALSE(collider->enabled());

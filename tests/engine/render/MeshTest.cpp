@@ -7,7 +7,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshCollider.h"
 #include "engine/render/MeshHolder.h"
 #include "engine/render/Renderer.h"
 
@@ -55,7 +54,7 @@ TEST(Mesh, BoundsCoverTheVerticesAndSkipNaN) {
     EXPECT_FALSE(mesh.bounds().Contains({0, 3, 2}));
 }
 
-TEST(Mesh, HolderAndColliderShareOneMeshThatDiesWithThem) {
+TEST(Mesh, HolderSharesOneMeshThatDiesWithIt) {
     EngineOptions o;
     o.persistentPrefs = false;
     Engine engine(o);
@@ -63,7 +62,6 @@ TEST(Mesh, HolderAndColliderShareOneMeshThatDiesWithThem) {
     auto mesh = std::make_shared<Mesh>();
     std::weak_ptr<Mesh> watch = mesh;
     obj.AddComponent<MeshHolder>().mesh = mesh;
-    obj.AddComponent<MeshCollider>().mesh = mesh;
     auto& r = obj.AddComponent<Renderer>();
     EXPECT_TRUE(r.castShadows);
     EXPECT_TRUE(r.receiveShadows);
