@@ -54,7 +54,7 @@ Pose ShapePose(const Collider& c) {
 
 std::string NameOf(const Component& c) { return c.object().name(); }
 
-// Unity-style per-step drag turned into Bullet's damping for a step of `dt`.
+// A per-step drag (velocity divided by 1 + dt * drag each step) turned into Bullet's damping for a step of `dt`.
 btScalar DampingFor(float drag, float dt) {
     if (!(drag > 0.0f) || !std::isfinite(drag)) return 0;
     const double keep = 1.0 / (1.0 + static_cast<double>(dt) * drag);
