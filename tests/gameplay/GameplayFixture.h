@@ -21,6 +21,7 @@
 #include "gameplay/ArrowPointer.h"
 #include "gameplay/SimpleJoystick.h"
 #include "gameplay/check_animation.h"
+#include "gameplay/destination.h"
 
 namespace gameplay::testing {
 
@@ -37,6 +38,8 @@ inline void ResetLevelState() {
     GameManager::GameOver = GameManager::LevelCleared = GameManager::GamePaused = GameManager::PauseOnce = false;
     game_shell::TextTyping::person_controls = false;
     ArrowPointer::follow_bool = false;
+    destination::done = destination::start_timer_bool = false;
+    destination::timer_f = 0.0f;
     check_animation::idle_bool = check_animation::walk_bool = check_animation::run_bool = false;
     SimpleJoystick::drag_bool = false;
     SimpleJoystick::HorizintalAxis.reset();

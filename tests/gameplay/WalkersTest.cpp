@@ -1,6 +1,7 @@
 // Tourists following the guide over the real navigation mesh: their pace from the guide's walk
 // and run parameters, going idle at the stopping distance, and the one-off destination.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -8,8 +9,12 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/core/Transform.h"
 #include "gameplay/AnimParams.h"
+#include "gameplay/follow_guide.h"
 #include "gameplay/nav.h"
 #include "gameplay/newnav.h"
 #include "tests/gameplay/GameplayFixture.h"
@@ -140,6 +145,62 @@ TEST_F(Walkers, AOneOffDestinationIsNotUpdatedWhenTheTargetMoves) {
     scene().CreateObject("No agent").AddComponent<newnav>().target = &post;
     Frames(2);
     EXPECT_EQ(lost.transform().position(), Vec3(0.0f));
+}
+
+class SmoothFollowers : public GameplayFixture {
+protected:
+    engine::PhysicsWorld physics{engine};
+
+    void StartFollow(bool smoothing) {
+        Start(8, [smoothing](engine::Scene& s) {
+            SceneObject& guide = s.CreateObject("Guide");
+            guide.transform().SetPosition({10, 0, 0});
+            SceneObject& tourist = s.CreateObject("Girl");
+            tourist.AddComponent<engine::CapsuleCollider>();
+            tourist.AddComponent<engine::Rigidbody>().useGravity = false;
+            auto& f = tourist.AddComponent<follow_guide>();
+            f.target = &guide;
+            f.useSmoothing = smoothing;
+        });
+    }
+    engine::Transform& tourist() { return scene().Find("Girl")->transform(); }
+    engine::Transform& guide() { return scene().Find("Guide")->transform(); }
+    engine::Rigidbody& body() { return *scene().Find("Girl")->GetComponent<engine::Rigidbody>(); }
+};
+
+TEST_F(SmoothFollowers, GlidesAfterTheGuideBeyondThreeAndFreezesInPlaceWithinIt) {
+    StartFollow(true);
+    EXPECT_EQ(scene().Find("Girl")->GetComponent<follow_guide>()->velocity, Vec3(0.5f, 0.5f, 0.5f));
+    float last = glm::distance(tourist().position(), guide().position());
+    float closest = last;
+    for (int i = 0; i < 60 * 4; ++i) {
+        Frames(1);
+        const float d = glm::distance(tourist().position(), guide().position());
+        closest = std::min(closest, d);
+        if (d > 3.0f) {
+            EXPECT_LE(d, last + 1e-3f) << i;  // never falls back
+            EXPECT_EQ(body().constraints, engine::RigidbodyConstraints::None) << i;
+        }
+        last = d;
+    }
+    EXPECT_LE(closest, 3.0f);
+    EXPECT_GT(closest, 2.0f);  // it stops gliding once within 3
+    EXPECT_EQ(body().constraints, engine::RigidbodyConstraints::FreezeAll);
+    const Vec3 rest = tourist().position();
+    Run(1.0);
+    EXPECT_LT(glm::distance(tourist().position(), rest), 1e-4f);
+    // Frozen, but when the guide walks off its own position writes still move it.
+    guide().SetPosition({30, 0, 0});
+    Run(1.0);
+    EXPECT_GT(tourist().position().x, rest.x + 3.0f);
+    EXPECT_EQ(body().constraints, engine::RigidbodyConstraints::FreezeAll);
+}
+
+TEST_F(SmoothFollowers, WithoutSmoothingNothingMoves) {
+    StartFollow(false);
+    Run(2.0);
+    EXPECT_EQ(tourist().position(), Vec3(0.0f));
+    EXPECT_EQ(body().constraints, engine::RigidbodyConstraints::None);
 }
 
 }  // namespace
