@@ -20,6 +20,7 @@
 #include "engine/controls/PointerInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiSystem.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     engine::controls::PointerInput pointers(engine, [](const engine::Scene& s, engine::Vec2 p) {
         return engine::controls::PointerHit{engine::ui::UiSystem::Raycast(s, p).object, {}};
     });
+    engine::navigation::NavigationSystem navigation(engine);
     scenes::GameScenes::RegisterAll(engine);
 
     game_shell::ScriptRunner runner(engine, input, std::cout);

@@ -29,7 +29,7 @@ namespace engine::navigation {
 struct NavMeshBuildSettings {
     // How walkable areas are cut into regions before they become polygons: watershed gives the
     // best polygons and is the slowest; monotone is the fastest and makes long thin polygons;
-    // layers sits between.
+    // layers sits between and suits tiles of this size.
     enum class Partition { Watershed, Monotone, Layers };
 
     float agentRadius = 0.5f;   // metres kept clear of walls
@@ -39,7 +39,7 @@ struct NavMeshBuildSettings {
     float cellSize = 0.25f;     // voxel size across, metres
     float cellHeight = 0.2f;    // voxel size up, metres
     int tileSize = 64;          // tile edge in cells
-    Partition partition = Partition::Watershed;
+    Partition partition = Partition::Layers;
     std::string walkableTag;    // objects with this tag bake as walkable (empty: none)
 };
 

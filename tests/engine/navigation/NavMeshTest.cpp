@@ -52,6 +52,24 @@ TEST_F(NavMeshBake, PathsGoAroundTheWallAndPartialPathsEndNearestTheGoal) {
     EXPECT_NEAR(off.back().z, 15.0f, 0.3f);
 }
 
+TEST_F(NavMeshBake, EveryPartitionGivesAPathRoundTheWall) {
+    Floor();
+    Wall(20.0f);
+    using P = NavMeshBuildSettings::Partition;
+    for (P partition : {P::Watershed, P::Monotone, P::Layers}) {
+        SCOPED_TRACE(static_cast<int>(partition));
+        NavMeshBuildSettings s;
+        s.partition = partition;
+        auto mesh = NavMesh::Bake(engine.scene(), s);
+        ASSERT_NE(mesh, nullptr);
+        const auto path = mesh->FindPath({-5, 0, 0}, {5, 0, 0});
+        ASSERT_GE(path.size(), 3u);
+        EXPECT_LT(FlatDistance(path.back(), {5, 0, 0}), 0.01f);
+        // Round the wall's end, kept an agent radius off it: corners near (-1, 10.5) and (1, 10.5).
+        EXPECT_NEAR(NavMesh::PathLength(path), 2.0f * std::sqrt(16.0f + 10.5f * 10.5f) + 2.0f, 0.3f);
+    }
+}
+
 TEST_F(NavMeshBake, UnusableInputIsRefusedWithItsReason) {
     struct Case {
         const char* what;
