@@ -5,6 +5,7 @@
 #include <string>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -928,7 +929,10 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     CastFilter filter;
     int childIndex = -1;
     RayCallback(const btVector3& from, const btVector3& to, const CastFilter& f)
-        : ClosestRayResultCallback(from, to), filter(f) {}
+        : ClosestRayResultCallback(from, to), filter(f) {
+        // The exact ray test: the approximate one strays by decimetres on large boxes.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return CastTarget(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
     }
