@@ -2,20 +2,13 @@
 
 #include <cmath>
 
-#include "engine/core/Input.h"
+#include "engine/controls/AxisRegistry.h"
 #include "engine/math/Math.h"
 
 namespace vehicle {
 
 namespace {
 float Safe(float v, float lo, float hi) { return std::isfinite(v) ? engine::Clamp(v, lo, hi) : 0.0f; }
-float Stronger(float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; }
-float Keys(const engine::Input& in, const char* minusA, const char* minusB, const char* plusA, const char* plusB) {
-    float v = 0.0f;
-    if (in.GetKey(minusA) || in.GetKey(minusB)) v -= 1.0f;
-    if (in.GetKey(plusA) || in.GetKey(plusB)) v += 1.0f;
-    return v;
-}
 }  // namespace
 
 DriveInput DriveInput::Clamped() const {
@@ -23,11 +16,12 @@ DriveInput DriveInput::Clamped() const {
 }
 
 DriveInput ReadDriveInput(const engine::Input& in) {
+    const auto& axes = engine::controls::AxisRegistry::Global();
     DriveInput d;
-    d.steer = Stronger(in.GetAxis("Horizontal"), Keys(in, "left", "a", "right", "d"));
-    d.throttle = Stronger(in.GetAxis("Vertical"), Keys(in, "down", "s", "up", "w"));
-    d.brake = Stronger(in.GetAxis("Brake"), in.GetKey("space") ? 1.0f : 0.0f);
-    d.handbrake = in.GetAxis("Handbrake");
+    d.steer = axes.GetAxis("Horizontal", &in);
+    d.throttle = axes.GetAxis("Vertical", &in);
+    d.brake = axes.GetAxis("Brake", &in);
+    d.handbrake = axes.GetAxis("Handbrake", &in);
     return d.Clamped();
 }
 

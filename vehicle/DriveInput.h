@@ -2,10 +2,10 @@
 // DriveInput: what the driver asks of a vehicle this step, and where it is read from.
 // Main thread only.
 //
-// Named axes: "Horizontal" (steer, -1 left .. 1 right), "Vertical" (throttle, -1 reverse .. 1),
-// "Brake" (0..1), "Handbrake" (0..1); the on-screen driving controls write them. The keyboard
-// adds the arrows or W/A/S/D and space for the brake. Of the two sources the stronger wins
-// per axis, so a control held on screen and a key held together do not add up.
+// The named axes of the program's AxisRegistry: "Horizontal" (steer, -1 left .. 1 right),
+// "Vertical" (throttle, -1 reverse .. 1), "Brake" (0..1), "Handbrake" (0..1). The on-screen
+// driving controls write them; the registry adds the keyboard (arrows or W/A/S/D, space for
+// the brake) and the input source's axes, the strongest source winning per axis.
 
 namespace engine {
 class Input;
@@ -24,7 +24,7 @@ struct DriveInput {
     bool operator==(const DriveInput&) const = default;
 };
 
-// The driver's input of the current frame.
+// The driver's input of the current frame, with the keys and source axes read from `input`.
 DriveInput ReadDriveInput(const engine::Input& input);
 
 }  // namespace vehicle

@@ -1,9 +1,11 @@
-// The driver's input: keys and named axes, the stronger one per axis, and values out of range.
+// The driver's input: keys, source axes and on-screen controls' axes, the strongest one per
+// axis, and values out of range.
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include "engine/controls/AxisRegistry.h"
 #include "engine/core/Input.h"
 #include "vehicle/DriveInput.h"
 
@@ -49,6 +51,23 @@ TEST(DriveInput, KeysAndAxesTheStrongerWins) {
         SCOPED_TRACE(what);
         EXPECT_EQ(vehicle::ReadDriveInput(in), c.expected);
     }
+}
+
+TEST(DriveInput, OnScreenControlsFeedTheSameAxes) {
+    auto& registry = engine::controls::AxisRegistry::Global();
+    registry.Reset();
+    auto wheel = std::make_shared<engine::controls::NamedAxis>("Horizontal");
+    auto handbrake = std::make_shared<engine::controls::NamedAxis>("Handbrake");
+    registry.Register(wheel);
+    registry.Register(handbrake);
+    wheel->Update(-0.6f);
+    handbrake->Update(1.0f);
+    engine::Input in;
+    EXPECT_EQ(vehicle::ReadDriveInput(in), (DriveInput{-0.6f, 0, 0, 1}));
+    in.Apply({engine::InputEvent::Kind::KeyDown, "d"});  // the key is the stronger
+    EXPECT_EQ(vehicle::ReadDriveInput(in), (DriveInput{1, 0, 0, 1}));
+    registry.Reset();
+    EXPECT_EQ(vehicle::ReadDriveInput(in), (DriveInput{1, 0, 0, 0}));
 }
 
 }  // namespace
