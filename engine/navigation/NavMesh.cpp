@@ -186,9 +186,17 @@ void NavMeshInput::AddBox(const Vec3& center, const Vec3& size, bool walkableFac
     std::vector<Vec3> v;
     for (int i = 0; i < 8; ++i)
         v.push_back(center + Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
-    // Faces: -x, +x, -y, +y, -z, +z (two triangles each).
-    const std::vector<int> idx{0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5, 0, 1, 5, 0, 5, 4,
-                               2, 6, 7, 2, 7, 3, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6};
+    // Faces -x, +x, -y, +y, -z, +z, two triangles each. A face turned to the ground is left out:
+    // nothing stands on it, the top blocks the column anyway, and it would double the voxel spans.
+    const int faces[6][6]{{0, 4, 6, 0, 6, 2}, {1, 3, 7, 1, 7, 5}, {0, 1, 5, 0, 5, 4},
+                          {2, 6, 7, 2, 7, 3}, {0, 2, 3, 0, 3, 1}, {4, 5, 7, 4, 7, 6}};
+    const Vec3 normals[6]{{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    std::vector<int> idx;
+    for (int f = 0; f < 6; ++f) {
+        const Vec3 n = SafeNormalize(Vec3(toWorld * Vec4(normals[f], 0.0f)));
+        if (n.y < -0.7f) continue;
+        idx.insert(idx.end(), faces[f], faces[f] + 6);
+    }
     Add(v, idx, walkableFaces, toWorld);
 }
 

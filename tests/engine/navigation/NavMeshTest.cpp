@@ -70,6 +70,22 @@ TEST_F(NavMeshBake, EveryPartitionGivesAPathRoundTheWall) {
     }
 }
 
+TEST_F(NavMeshBake, ATurnedBoxIsWalkedOnWhicheverFaceEndsUpOnTop) {
+    // A 10 m x 1 m x 10 m platform whose top is at y = 1 however it is turned.
+    const std::vector<Vec3> turns{{0, 0, 0}, {180, 0, 0}, {0, 0, 180}, {0, 37, 180}};
+    for (const Vec3& turn : turns) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>{turn.x, turn.y, turn.z}));
+        NavMeshInput input;
+        const Mat4 toWorld = glm::translate(Mat4(1.0f), Vec3(0, 0.5f, 0)) * glm::mat4_cast(Euler(turn));
+        input.AddBox({0, 0, 0}, {10, 1, 10}, true, toWorld);
+        auto mesh = NavMesh::Bake(input, {});
+        ASSERT_NE(mesh, nullptr);
+        const auto top = mesh->NearestPoint({0, 1, 0}, {1, 1, 1});
+        ASSERT_TRUE(top.has_value());
+        EXPECT_NEAR(top->y, 1.0f, 0.25f);
+    }
+}
+
 TEST_F(NavMeshBake, UnusableInputIsRefusedWithItsReason) {
     struct Case {
         const char* what;
