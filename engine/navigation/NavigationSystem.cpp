@@ -190,9 +190,14 @@ void NavigationSystem::RequestTarget(NavMeshAgent& a) {
         Log::Error("NavMeshAgent: " + a.object().name() + " finds no point of the mesh near its destination");
         return;
     }
+    // Stopped, and the new destination is still within reach: nothing to walk.
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+    if (a.arrived_ && a.stoppingDistance > kArrive && glm::distance(ToVec(ag->npos), *target) <= a.stoppingDistance) {
+        a.destination_ = *target;
+        return;
+    }
     // A target that moved a little (a followed walker) slides the end of the path along instead of
     // planning a new one.
-    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
     if (!a.arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan &&
         ag->corridor.getLastPoly() == ag->targetRef && FlatDistance(*target, a.destination_) < kNudge &&
         ag->corridor.moveTargetPosition(&target->x, mesh_->detourQuery(), &mesh_->filter()) &&
@@ -272,6 +277,7 @@ void NavigationSystem::AfterUpdate(NavMeshAgent& a, float dt) {
                     ag->corridor.movePosition(&a.destination_.x, mesh_->detourQuery(), &mesh_->filter());
                     dtVcopy(ag->npos, ag->corridor.getPos());
                     pos = ToVec(ag->npos);
+                    a.destination_ = pos;  // exactly there: no remaining distance
                 }
                 crowd_->resetMoveTarget(a.crowdIndex_);
                 dtVset(ag->vel, 0.0f, 0.0f, 0.0f);

@@ -194,6 +194,19 @@ TEST_F(AgentTest, AFollowerTracksATargetMovingRoundAWallAndStopsWhereItStops) {
     EXPECT_LE(follower.remainingDistance(), follower.stoppingDistance);
     EXPECT_NEAR(FlatDistance(follower.transform().position(), legs.back()), 1.0f, 0.1f);
     EXPECT_LT(follower.transform().position().x, -0.5f) << "it came round to the leader's side";
+
+    // The leader steps closer: still within reach, the follower stays where it is.
+    const Vec3 rest = follower.transform().position();
+    const Vec3 closer = legs.back() + 0.3f * glm::normalize(rest - legs.back());
+    follower.SetDestination(closer);
+    Frames(30);
+    EXPECT_LT(glm::distance(follower.transform().position(), rest), 0.01f);
+    EXPECT_TRUE(follower.arrived());
+    EXPECT_LE(follower.remainingDistance(), follower.stoppingDistance);
+    // The leader walks off: it follows again.
+    follower.SetDestination({-2, 0, -4});
+    ASSERT_TRUE(RunUntil([&] { return follower.arrived(); }, 10.0));
+    EXPECT_NEAR(FlatDistance(follower.transform().position(), {-2, 0, -4}), 1.0f, 0.1f);
 }
 
 TEST_F(AgentTest, TheSameSceneMovesTheSameWayEveryRun) {
