@@ -115,10 +115,10 @@ constexpr std::uint64_t TermBits(std::int32_t h, int negateFirstBit, int firstIs
 //
 // pairs[i] (batch kernel): the terms of the hashes permutation[i] (the "even" corner) and
 // permutation[i + 1] (the "odd" corner) as single bits, placed so that every mask is one operation
-// away, with one byte shuffle per corner (blendv reads bit 63 only; the exclusive-or signs must be
-// bit 63 alone). Even corner: bit 63 negate first, 62 first = y, 61 second = z, 55 (alone in its
-// byte) negate second. Odd corner: bit 0 negate first, 2 first = y, 3 second = z, 47 (alone in its
-// byte) negate second.
+// away, or none (blendv reads bit 63 only; the exclusive-or signs must be bit 63 alone). Even
+// corner: bit 63 first = y (the word itself is that mask), 62 second = z, 39 and 55 (each alone in
+// its byte) negate first and negate second. Odd corner: bit 0 negate first, 2 first = y, 3 second
+// = z, 47 (alone in its byte) negate second.
 //
 // terms[i] (one-point kernel): the terms of permutation[i] and of permutation[i + 1] as two words:
 // bit 1 first = y (read by vpermilpd), bit 63 second = z (read by blendv), bit 23 negate first and
@@ -127,7 +127,6 @@ struct alignas(64) KernelTables {
     double six[4], fifteen[4], ten[4], one[4];
     // Byte shuffles: byte k of each 64-bit lane to its top byte, the other bytes zero.
     char fromByte2[32], fromByte4[32], fromByte5[32], fromByte6[32];
-    std::uint64_t sign[4];
     std::uint8_t perm[512];              // permutation as bytes
     std::uint16_t perm2[512];            // permutation x 2: a hash's offset in `terms`, in 8-byte units
     std::uint64_t pairs[512];
@@ -141,7 +140,6 @@ constexpr KernelTables MakeKernelTables() {
     KernelTables t{};
     for (int i = 0; i < 4; ++i) {
         t.six[i] = 6.0, t.fifteen[i] = 15.0, t.ten[i] = 10.0, t.one[i] = 1.0;
-        t.sign[i] = 0x8000000000000000ull;
     }
     TopByteFrom(t.fromByte2, 2), TopByteFrom(t.fromByte4, 4), TopByteFrom(t.fromByte5, 5), TopByteFrom(t.fromByte6, 6);
     const auto& p = noise::detail::kPerlinPermutation.v;
@@ -149,7 +147,7 @@ constexpr KernelTables MakeKernelTables() {
         const std::int32_t even = p[i], odd = p[(i + 1) & 511];
         t.perm[i] = static_cast<std::uint8_t>(even);
         t.perm2[i] = static_cast<std::uint16_t>(even * 2);
-        t.pairs[i] = TermBits(even, 63, 62, 61, 55) | TermBits(odd, 0, 2, 3, 47);
+        t.pairs[i] = TermBits(even, 39, 63, 62, 55) | TermBits(odd, 0, 2, 3, 47);
         t.terms[i][0] = TermBits(even, 23, 1, 63, 39);
         t.terms[i][1] = TermBits(odd, 23, 1, 63, 39);
     }
@@ -169,7 +167,6 @@ TG_MEMORY_OPERAND(MulMem, "vmulpd", __m256d)
 TG_MEMORY_OPERAND(AddMem, "vaddpd", __m256d)
 TG_MEMORY_OPERAND(SubMem, "vsubpd", __m256d)
 TG_MEMORY_OPERAND(AndMem, "vandpd", __m256d)
-TG_MEMORY_OPERAND(AndBitsMem, "vpand", __m256i)
 TG_MEMORY_OPERAND(ShuffleBytesMem, "vpshufb", __m256i)
 #undef TG_MEMORY_OPERAND
 
@@ -186,10 +183,10 @@ TG_AVX2_INLINE __m256d GradientMasked(__m256i negateFirst, __m256i firstIsY, __m
     return _mm256_add_pd(_mm256_xor_pd(first, _mm256_castsi256_pd(negateFirst)),
                          _mm256_xor_pd(second, _mm256_castsi256_pd(negateSecond)));
 }
-// The gradient of the even corner of a pair lane (shifts by one as additions).
+// The gradient of the even corner of a pair lane (the shift by one as an addition).
 TG_AVX2_INLINE __m256d GradientEven(__m256i d, __m256d x, __m256d y, __m256d z) {
-    const __m256i d1 = _mm256_add_epi64(d, d), d2 = _mm256_add_epi64(d1, d1);
-    return GradientMasked(AndBitsMem(d, kTables.sign), d1, d2, ShuffleBytesMem(d, kTables.fromByte6), x, y, z);
+    return GradientMasked(ShuffleBytesMem(d, kTables.fromByte4), d, _mm256_add_epi64(d, d),
+                          ShuffleBytesMem(d, kTables.fromByte6), x, y, z);
 }
 // The gradient of the odd corner of a pair lane.
 TG_AVX2_INLINE __m256d GradientOdd(__m256i d, __m256d x, __m256d y, __m256d z) {
