@@ -110,6 +110,7 @@ void PointerInput::OnFrameBegin() {
             case TouchPhase::Stationary: break;
             case TouchPhase::Ended:
             case TouchPhase::Canceled:
+                if (!Find(t.id)) Down(t.id, t.position);  // down and up within this frame
                 Move(t.id, t.position);
                 Up(t.id, t.position);
                 break;

@@ -9,6 +9,7 @@
 //          nearest active, enabled PointerHandler component on it or above it gets OnPointerDown
 //   drag   a held pointer that moved: OnPointerDrag to the handler that took its down event
 //   up     OnPointerUp to that handler; a press and release in one frame gives down, then up
+//          (for the mouse and for fingers alike)
 // A handler that is destroyed, disabled or deactivated while held gets nothing more from that
 // pointer. A scene switch forgets every held pointer.
 //

@@ -188,6 +188,13 @@ TEST_F(PointerInputTest, FurtherFingersAreTheirOwnPointers) {
     input.PointerUp({40, 50});
     Frame();
 
+    // A tap of a further finger within one frame is a down and an up.
+    input.Queue({InputEvent::Kind::TouchDown, {}, 4, {640, 20}});
+    input.Queue({InputEvent::Kind::TouchUp, {}, 4, {640, 20}});
+    Frame();
+    ASSERT_EQ(pedal.kinds(), (std::vector<std::string>{"down", "drag", "up", "down", "up"}));
+    EXPECT_EQ(pedal.events[3].pointer, 4);
+    pedal.events.resize(3);
     ASSERT_EQ(pedal.kinds(), (std::vector<std::string>{"down", "drag", "up"}));
     for (const Event& e : pedal.events) EXPECT_EQ(e.pointer, 3);
     EXPECT_EQ(pedal.events[1].delta, Vec2(0, 30));
