@@ -79,11 +79,12 @@ private:
         // A node class: its own fields, then the fields of Node (public and protected ones under
         // their plain names, protected and private ones again under "Node+").
         std::vector<std::pair<std::string, TypeRef>> m;
-        for (const NodeField& f : NodeSerialization::OwnFields(c)) m.emplace_back(f.name, TypeOf(f));
-        for (const NodeField& f : NodeSerialization::BaseFields())
-            if (f.access != FieldAccess::Private) m.emplace_back(f.name, TypeOf(f));
-        for (const NodeField& f : NodeSerialization::BaseFields())
-            if (f.access != FieldAccess::Public) m.emplace_back(kBasePrefix + std::string(f.name), TypeOf(f));
+        for (const NodeField& field : NodeSerialization::OwnFields(c)) m.emplace_back(field.name, TypeOf(field));
+        for (const NodeField& field : NodeSerialization::BaseFields())
+            if (field.access != FieldAccess::Private) m.emplace_back(field.name, TypeOf(field));
+        for (const NodeField& field : NodeSerialization::BaseFields())
+            if (field.access != FieldAccess::Public)
+                m.emplace_back(kBasePrefix + std::string(field.name), TypeOf(field));
         return m;
     }
 
