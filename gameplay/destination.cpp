@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
 #include "game_shell/TextTyping.h"
@@ -29,10 +30,10 @@ void destination::OnStarted() {
 
 void destination::OnTriggerEnter(engine::Component& other) {
     if (!IsPlayerBody(other.object()) || done) return;
-    Arrive(other.object());
+    Arrive(other);
 }
 
-void destination::Arrive(engine::SceneObject& body) {
+void destination::Arrive(engine::Component& entering) {
     if (auto* source = object().GetComponent<engine::audio::AudioSource>(); source && reached)
         source->PlayOneShot(reached, kVolumeScale);
     engine::platform::Platform::Vibrate();
@@ -43,7 +44,10 @@ void destination::Arrive(engine::SceneObject& body) {
                 if (auto* sweep = rig->GetComponent<game_shell::camera_rotation_anim>()) sweep->rotation_cam();
             break;
         case LevelKind::Driving:
-            if (auto* rb = body.GetComponent<engine::Rigidbody>()) rb->constraints = engine::RigidbodyConstraints::FreezeAll;
+            // The body the entering collider belongs to: its own object's, or its vehicle's for a
+            // collider on a child object of the vehicle.
+            if (auto* collider = dynamic_cast<engine::Collider*>(&entering))
+                if (engine::Rigidbody* rb = collider->attachedRigidbody()) rb->constraints = engine::RigidbodyConstraints::FreezeAll;
             break;
         case LevelKind::Other:
             done = true;

@@ -3,8 +3,8 @@
 // "destination", vibrates and finishes the level by the scene's kind:
 //   walking  the typed success text will not clear the level (TextTyping::person_controls);
 //            the level-end camera sweep of "MultipurposeCameraRig" clears it 10 s later
-//   driving  the arriving body's own rigid body is frozen on every axis; the end of the typed
-//            success text clears the level
+//   driving  the rigid body of the arriving collider is frozen on every axis (the vehicle stops
+//            where it is); the end of the typed success text clears the level
 //   other    only marks the destination reached
 // then (walking and driving) has the canvas's "Text" type the success text. Every destination
 // of the scene shares `done`, so later arrivals do nothing. Main thread only.
@@ -38,7 +38,7 @@ public:
     static LevelKind KindOf(int sceneIndex);
 
 private:
-    void Arrive(engine::SceneObject& body);
+    void Arrive(engine::Component& entering);
 };
 
 }  // namespace gameplay

@@ -88,21 +88,22 @@ TEST_F(MissionTriggers, ADrivenBusFreezesItsOwnBodyAtTheDestinationAndTheSuccess
     EXPECT_FALSE(game_shell::TextTyping::person_controls);
 }
 
-TEST_F(MissionTriggers, ASecondArrivalDoesNothingAndABodyWithoutItsOwnRigidBodyStillArrives) {
+TEST_F(MissionTriggers, AColliderOnAChildFreezesItsVehicleAndASecondArrivalDoesNothing) {
     Start(6, [](engine::Scene& s) {
         SceneObject& canvas = MakeLevelCanvas(s);
         MakeDestination(s, {0, 0, 10}, {6, 6, 6}, &canvas);
         MakeDestination(s, {0, 0, 30}, {6, 6, 6}, &canvas, "Second destination");
-        SceneObject& bus = MakeBox(s, "Bus body", {{0, 0, 0}, {2, 2, 4}, false, Body::Kinematic});
-        MakeBox(s, "Collider", {{0, 0, 0}, {2, 2, 4}, false, Body::Static}, &bus);  // part of the bus's body
+        // The bus's body: a kinematic root whose collider sits on its child "Collider".
+        SceneObject& bus = s.CreateObject("Bus body");
+        bus.AddComponent<engine::Rigidbody>().isKinematic = true;
+        MakeBox(s, "Collider", {{0, 0, 0}, {2, 2, 4}, false, Body::Static, "Truck"}, &bus);
         MakeBox(s, "carMesh", {{5, 0, 0}, {2, 2, 4}, false, Body::Kinematic});
     });
     Run(10.0);
     Glide(engine, Obj("Bus body"), {0, 0, 10}, 30);
     ASSERT_TRUE(destination::done);
     EXPECT_EQ(Vibrations(), 1u);
-    // The named collider has no rigid body of its own: nothing is frozen, the rest still runs.
-    EXPECT_EQ(Obj("Bus body").GetComponent<engine::Rigidbody>()->constraints, engine::RigidbodyConstraints::None);
+    EXPECT_EQ(Obj("Bus body").GetComponent<engine::Rigidbody>()->constraints, engine::RigidbodyConstraints::FreezeAll);
     EXPECT_TRUE(scene().FindObjectOfType<game_shell::TextTyping>()->second_bool);
     Glide(engine, Obj("Bus body"), {0, 0, 30}, 30);        // the other destination
     Glide(engine, Obj("carMesh"), {0, 0, 10}, 30);         // another player body
