@@ -1,7 +1,8 @@
 // Whole headless frames (1/60 s; physics steps, navigation, every hook and timer included) of
 // two level fixtures:
 //   Driving  a road, 20 AI cars on five loops with stop sensors and spinning wheels, two
-//            traffic lights, the bus and its trailer with 8 logs, the destination and its bay
+//            traffic lights, the bus (the vehicle package's) circling with its trailer and 8 logs,
+//            the destination and its bay
 //   Walking  a floor on the navigation mesh, the guide driven by the held joystick, two
 //            tourists following it, 10 animals on idle timers, the destination
 // Each benchmark warms its level up for 3 s of game time before measuring.
@@ -50,6 +51,8 @@
 #include "gameplay/triggers_object.h"
 #include "gameplay/triiger_woods.h"
 #include "tests/gameplay/LevelBuilders.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleFactory.h"
 
 namespace {
 
@@ -79,26 +82,21 @@ std::shared_ptr<engine::animation::AnimatorController> Walker(const char* toWalk
     return c;
 }
 
-// Drives the bus to and fro along the road: a forward or backward push every physics step up
-// to 12 m/s, turning about at either end.
-class Shuttle : public engine::Component {
+// Holds the bus on a steady turn at part throttle, so it circles on the road.
+class CircleDriver : public engine::Component {
 public:
-    float force = 40000.0f;
-    float limit = 12.0f;
-    float turnAt = 120.0f;
-    float direction = 1.0f;
+    float throttle = 0.4f;
+    float steer = 1.0f;
     void OnPhysicsStep() override {
-        auto* rb = object().GetComponent<engine::Rigidbody>();
-        if (!rb) return;
-        const float z = transform().position().z;
-        if (z > turnAt) direction = -1.0f;
-        if (z < -turnAt) direction = 1.0f;
-        if (rb->velocity().z * direction < limit) rb->AddForce(Vec3(0, 0, force * direction));
+        if (auto* car = object().GetComponent<vehicle::VehicleController>()) {
+            car->input.throttle = throttle;
+            car->input.steer = steer;
+        }
     }
 };
 
 void BuildDriving(engine::Scene& s) {
-    MakeBox(s, "Road", {{0, -0.5f, 0}, {400, 1, 400}});
+    gameplay::testing::MakeRoadMesh(s, 400.0f, 80);
     // Five rectangular loops, four cars on each.
     auto spin = std::make_shared<engine::animation::AnimationClip>("spin", 0.5f, true);
     for (int loop = 0; loop < 5; ++loop) {
@@ -139,20 +137,12 @@ void BuildDriving(engine::Scene& s) {
         control.red_Halo = &red;
         control.Green_Halo = &green;
     }
-    // The bus and its trailer with eight logs.
-    SceneObject& bus = MakeBox(s, "Bus", {{170, 1.6f, -150}, {2.5f, 3, 11}, false, Body::Dynamic, "Player"});
-    bus.GetComponent<engine::Rigidbody>()->mass = 8000.0f;
-    bus.AddComponent<Shuttle>();
-    SceneObject& trailer = MakeBox(s, "Trailer", {{170, 1.0f, -162}, {2.4f, 1, 8}, false, Body::Dynamic, "Traila"});
-    trailer.GetComponent<engine::Rigidbody>()->mass = 2000.0f;
-    auto& hitch = trailer.AddComponent<engine::HingeJoint>();
-    hitch.connectedBody = bus.GetComponent<engine::Rigidbody>();
-    hitch.anchor = Vec3(0, 0.5f, 5.0f);
-    for (int i = 0; i < 8; ++i) {
-        SceneObject& log = MakeBox(s, "Log " + std::to_string(i),
-                                   {{169.0f + (i % 4) * 0.65f, 1.9f + 0.65f * (i / 4), -162}, {0.6f, 0.6f, 7}, true}, &trailer);
-        log.AddComponent<gameplay::triiger_woods>();
-    }
+    // The bus and its trailer with eight logs, circling beside the traffic.
+    SceneObject& bus = vehicle::CreateBus(s, {0, 0.62f, -250});
+    bus.GetComponent<vehicle::VehicleController>()->readInput = false;
+    bus.AddComponent<CircleDriver>();
+    SceneObject& van = vehicle::CreateTrailer(s, bus, 8);
+    for (int i = 1; i <= 8; ++i) van.FindChild("Log " + std::to_string(i))->AddComponent<gameplay::triiger_woods>();
     SceneObject& canvas = gameplay::testing::MakeLevelCanvas(s);
     gameplay::testing::MakeDestination(s, {170, 2, 150}, {12, 4, 12}, &canvas);
     SceneObject& bay = s.CreateObject("Bay");
@@ -167,22 +157,23 @@ void BM_DrivingFrame(benchmark::State& state) {
     e.scenes().Register(5, "Driving", BuildDriving);
     e.StartScene(5);
     e.RunFor(3.0, kFrame);
-    float busLow = 1e9f, busHigh = -1e9f;
+    Vec3 busLow(1e9f), busHigh(-1e9f);
     for (auto _ : state) {
         e.Frame(kFrame);
-        const float z = e.scene().Find("Bus")->transform().position().z;
-        busLow = std::min(busLow, z);
-        busHigh = std::max(busHigh, z);
+        const Vec3 p = e.scene().Find("Bus")->transform().position();
+        busLow = glm::min(busLow, p);
+        busHigh = glm::max(busHigh, p);
     }
     // What the level did while measured: cars held by a sensor or a light, the bus's travel.
     int stopped = 0;
     for (auto* car : e.scene().FindObjectsOfType<gameplay::check_AI_car>()) stopped += car->stop;
     state.counters["cars"] = static_cast<double>(e.scene().FindObjectsOfType<gameplay::check_AI_car>().size());
     state.counters["cars_stopped_at_end"] = stopped;
-    state.counters["bus_z_low"] = busLow;
-    state.counters["bus_z_high"] = busHigh;
+    state.counters["bus_x_range"] = busHigh.x - busLow.x;
+    state.counters["bus_z_range"] = busHigh.z - busLow.z;
+    state.counters["bus_y_low"] = busLow.y;
     state.counters["trailer_to_bus_m"] =
-        glm::distance(e.scene().Find("Bus")->transform().position(), e.scene().Find("Trailer")->transform().position());
+        glm::distance(e.scene().Find("Bus")->transform().position(), e.scene().Find("Van")->transform().position());
     state.counters["game_over"] = game_shell::GameManager::GameOver;
     state.counters["sensor_stops"] = static_cast<double>(log.Count("stoped"));
     state.counters["light_switches"] = static_cast<double>(log.Count("on == True") + log.Count("on == False"));

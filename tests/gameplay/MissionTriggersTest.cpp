@@ -26,6 +26,8 @@
 #include "gameplay/triiger_woods2.h"
 #include "gameplay/water_trigger.h"
 #include "gameplay/zoopoints.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleFactory.h"
 #include "tests/gameplay/GameplayFixture.h"
 #include "tests/gameplay/LevelBuilders.h"
 
@@ -86,6 +88,37 @@ TEST_F(MissionTriggers, ADrivenBusFreezesItsOwnBodyAtTheDestinationAndTheSuccess
     Run(0.2);
     EXPECT_TRUE(GameManager::LevelCleared);
     EXPECT_FALSE(game_shell::TextTyping::person_controls);
+}
+
+TEST_F(MissionTriggers, TheBusStopsAtTheDestinationWithItsTimberLoadAndTheLevelClears) {
+    Start(5, [](engine::Scene& s) {
+        MakeRoadMesh(s);
+        SceneObject& canvas = MakeLevelCanvas(s);
+        MakeDestination(s, {0, 2, 60}, {12, 5, 6}, &canvas);
+        SceneObject& bus = vehicle::CreateBus(s, {0, 0.62f, 0});
+        SceneObject& van = vehicle::CreateTrailer(s, bus, 4);
+        for (int i = 1; i <= 4; ++i) van.FindChild("Log " + std::to_string(i))->AddComponent<triiger_woods>();
+    });
+    auto* car = Obj("Bus").GetComponent<vehicle::VehicleController>();
+    car->readInput = false;
+    car->input.handbrake = 1.0f;
+    Run(10.0);  // the briefing
+    car->input = {};
+    car->input.throttle = 1.0f;
+    double t = 0.0;
+    while (!destination::done && t < 30.0) {
+        Frames(1);
+        t += kFrame;
+    }
+    ASSERT_TRUE(destination::done);
+    auto* body = Obj("Bus").GetComponent<engine::Rigidbody>();
+    EXPECT_EQ(body->constraints, engine::RigidbodyConstraints::FreezeAll);
+    const Vec3 arrived = Obj("Bus").transform().position();
+    Run(5.3);  // the success text, with the throttle still held
+    EXPECT_LT(glm::distance(Obj("Bus").transform().position(), arrived), 0.05f);
+    EXPECT_TRUE(GameManager::LevelCleared);
+    EXPECT_FALSE(GameManager::GameOver);  // no log was dropped
+    EXPECT_EQ(Pref(game_shell::keys::timber), 0);
 }
 
 TEST_F(MissionTriggers, AColliderOnAChildFreezesItsVehicleAndASecondArrivalDoesNothing) {
