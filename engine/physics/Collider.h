@@ -63,6 +63,10 @@ public:
     // the collider cannot be built (logged). Called by the world.
     virtual btCollisionShape* CreateShape(const Vec3& scale, ColliderSlot& slot) const;
 
+protected:
+    // The world this collider is registered with, or nullptr.
+    PhysicsWorld* world() const { return world_; }
+
 private:
     friend class PhysicsWorld;
     friend struct WorldState;

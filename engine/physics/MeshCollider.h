@@ -2,7 +2,9 @@
 // MeshCollider: a static triangle mesh (level geometry, terrain patches). Main thread only.
 //
 // The collider keeps its own copy of the triangles; SetMesh replaces them and the world
-// rebuilds the shape at its next physics step. A mesh with no triangles, with an index outside
+// rebuilds the shape at its next physics step. A static mesh's search tree is built when a body
+// (or a cast) first comes near it, so meshes nothing touches (far terrain patches) cost only the
+// copy and their bounds. A mesh with no triangles, with an index outside
 // the vertex array or with a position that is not finite is skipped with a log line (the
 // collider then collides with nothing). Mesh colliders belong on static objects or kinematic
 // bodies; under a dynamic Rigidbody they are skipped with a log line.
@@ -30,6 +32,7 @@ public:
     btCollisionShape* CreateShape(const Vec3& scale, ColliderSlot& slot) const override;
 
 private:
+    void RetireShape();
     std::vector<Vec3> vertices_;
     std::vector<std::int32_t> triangles_;
     std::uint64_t version_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <btBulletDynamicsCommon.h>
@@ -103,6 +104,15 @@ struct WorldState {
     std::vector<std::unique_ptr<btTriangleIndexVertexArray>> retiredMeshes;
     std::vector<std::vector<Vec3>> retiredVertices;
     std::vector<std::vector<std::int32_t>> retiredTriangles;
+    std::vector<std::shared_ptr<TreeBuffer>> retiredTrees;
+    // Search trees of meshes built so far, by triangle list: a mesh of the same triangles (the
+    // patches of one detail) copies and refits one instead of building its own.
+    struct TreeTemplate {
+        std::vector<std::int32_t> triangles;
+        std::size_t vertexCount = 0;
+        std::shared_ptr<TreeBuffer> blob;
+    };
+    std::vector<TreeTemplate> treeTemplates;
 
     ~WorldState() {
         // Bullet objects go before the world that holds them.
@@ -160,6 +170,10 @@ struct WorldState {
     void Sync(const Vec3& gravity, float dt, bool forStep);
     void ResolveOwners();
     void BuildCollider(ColliderSlot& cs);
+    void AddOwnObject(ColliderSlot& cs);
+    void BuildTree(ColliderSlot& cs, bool addObject);
+    void BuildTreesNear(const btVector3& lo, const btVector3& hi);
+    void BuildTreesNearBodies(float dt);
     void BuildBody(BodySlot& bs);
     void BuildJoint(JointSlot& js);
     void ApplyBodyParameters(const Vec3& gravity, float dt);
@@ -296,13 +310,34 @@ void PhysicsWorld::Unregister(Collider& c) {
         std::replace(parts.begin(), parts.end(), slot, static_cast<ColliderSlot*>(nullptr));
     }
     if (slot->shape) s.retiredShapes.push_back(std::move(slot->shape));
+    if (slot->treeBuffer) s.retiredTrees.push_back(std::move(slot->treeBuffer));
     if (slot->meshInterface) s.retiredMeshes.push_back(std::move(slot->meshInterface));
-    s.retiredVertices.push_back(std::move(slot->meshVertices));
-    s.retiredTriangles.push_back(std::move(slot->meshTriangles));
     c.slot_ = nullptr;
     c.world_ = nullptr;
     s.colliders.erase(std::find_if(s.colliders.begin(), s.colliders.end(),
                                    [&](const auto& p) { return p.get() == slot; }));
+}
+
+void PhysicsWorld::RetireMesh(MeshCollider& c, std::vector<Vec3>&& vertices, std::vector<std::int32_t>&& triangles) {
+    ColliderSlot* slot = c.slot_;
+    if (!slot || c.world_ != this) return;
+    WorldState& s = *state_;
+    if (slot->object) {
+        s.world->removeCollisionObject(slot->object.get());
+        slot->object.reset();
+    }
+    if (slot->body) {
+        slot->body->dirty = true;
+        std::replace(slot->body->parts.begin(), slot->body->parts.end(), slot, static_cast<ColliderSlot*>(nullptr));
+        slot->body = nullptr;
+    }
+    if (slot->shape) s.retiredShapes.push_back(std::move(slot->shape));
+    if (slot->treeBuffer) s.retiredTrees.push_back(std::move(slot->treeBuffer));
+    if (slot->meshInterface) s.retiredMeshes.push_back(std::move(slot->meshInterface));
+    s.retiredVertices.push_back(std::move(vertices));
+    s.retiredTriangles.push_back(std::move(triangles));
+    slot->built = false;
+    slot->treePending = false;
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -406,11 +441,9 @@ void WorldState::BuildCollider(ColliderSlot& cs) {
         cs.childIndex = -1;
     }
     if (cs.shape) retiredShapes.push_back(std::move(cs.shape));
+    if (cs.treeBuffer) retiredTrees.push_back(std::move(cs.treeBuffer));
     if (cs.meshInterface) retiredMeshes.push_back(std::move(cs.meshInterface));
-    if (!cs.meshVertices.empty()) retiredVertices.push_back(std::move(cs.meshVertices));
-    if (!cs.meshTriangles.empty()) retiredTriangles.push_back(std::move(cs.meshTriangles));
-    cs.meshVertices.clear();
-    cs.meshTriangles.clear();
+    cs.treePending = false;
 
     cs.built = true;
     cs.builtKey = c.shapeKey();
@@ -426,10 +459,77 @@ void WorldState::BuildCollider(ColliderSlot& cs) {
     cs.minHalfExtent = static_cast<float>(std::min({half.x(), half.y(), half.z()}));
     cs.convex = shape->isConvex();
 
+    if (cs.treePending && cs.owner) BuildTree(cs, false);  // meshes that move are needed at once
     if (cs.owner && !cs.builtTrigger) {
         cs.owner->slot_->dirty = true;  // joins the body's compound
         return;
     }
+    if (cs.treePending) {
+        const Pose pose = ShapePose(c);
+        cs.poseP = cs.prevP = pose.p;
+        cs.poseR = cs.prevR = pose.r;
+        shape->getAabb(ToBullet(pose.p, pose.r), cs.worldMin, cs.worldMax);
+        return;  // enters the world with its tree, when something comes near
+    }
+    AddOwnObject(cs);
+}
+
+void WorldState::BuildTree(ColliderSlot& cs, bool addObject) {
+    auto* shape = static_cast<btBvhTriangleMeshShape*>(cs.shape.get());
+    const auto& mesh = static_cast<const MeshCollider&>(*cs.collider);
+    const TreeTemplate* match = nullptr;
+    for (const TreeTemplate& t : treeTemplates)
+        if (t.vertexCount == mesh.vertices().size() && t.triangles == mesh.triangles()) match = &t;
+    if (match) {
+        auto buffer = std::make_shared<TreeBuffer>(match->blob->size());
+        std::memcpy(buffer->data(), match->blob->data(), match->blob->size());
+        btOptimizedBvh* tree = btOptimizedBvh::deSerializeInPlace(buffer->data(), buffer->size(), false);
+        buffer->SetTree(tree);
+        tree->refit(shape->getMeshInterface(), shape->getLocalAabbMin(), shape->getLocalAabbMax());
+        shape->setOptimizedBvh(tree, shape->getLocalScaling());
+        cs.treeBuffer = std::move(buffer);
+    } else {
+        shape->buildOptimizedBvh();
+        if (treeTemplates.size() < 8) {
+            btOptimizedBvh* built = shape->getOptimizedBvh();
+            auto blob = std::make_shared<TreeBuffer>(built->calculateSerializeBufferSize());
+            if (built->serialize(blob->data(), blob->size(), false))
+                treeTemplates.push_back({mesh.triangles(), mesh.vertices().size(), std::move(blob)});
+        }
+    }
+    cs.treePending = false;
+    if (addObject) AddOwnObject(cs);
+}
+
+void WorldState::BuildTreesNear(const btVector3& lo, const btVector3& hi) {
+    for (auto& cs : colliders)
+        if (cs->treePending && !cs->owner && TestAabbAgainstAabb2(lo, hi, cs->worldMin, cs->worldMax))
+            BuildTree(*cs, true);
+}
+
+void WorldState::BuildTreesNearBodies(float dt) {
+    bool any = false;
+    for (auto& cs : colliders) any = any || (cs->treePending && !cs->owner);
+    if (!any) return;
+    for (auto& bs : bodies) {
+        if (!bs->inWorld || bs->parts.empty()) continue;
+        btVector3 lo, hi;
+        bs->body->getAabb(lo, hi);
+        // Reach: where the body may get to within the next two steps, and a metre more.
+        const btScalar reach = bs->body->getLinearVelocity().length() * dt * 2 + 1;
+        BuildTreesNear(lo - btVector3(reach, reach, reach), hi + btVector3(reach, reach, reach));
+    }
+    for (auto& cs : colliders) {
+        if (!cs->object || !cs->owner) continue;
+        btVector3 lo, hi;
+        cs->object->getCollisionShape()->getAabb(cs->object->getWorldTransform(), lo, hi);
+        BuildTreesNear(lo - btVector3(1, 1, 1), hi + btVector3(1, 1, 1));
+    }
+}
+
+void WorldState::AddOwnObject(ColliderSlot& cs) {
+    Collider& c = *cs.collider;
+    btCollisionShape* shape = cs.shape.get();
     Pose pose = ShapePose(c);
     if (!IsFinite(pose.p) || !IsFinite(pose.r)) {
         Log::Error("Collider '" + NameOf(c) + "': the object's pose is not finite; the collider stays at the origin");
@@ -678,9 +778,16 @@ void WorldState::Sync(const Vec3& gravity, float dt, bool forStep) {
         bs->writtenR = p.r;
     }
     for (auto& cs : colliders) {
-        if (!cs->object) continue;
+        if (!cs->object && !cs->treePending) continue;
         const Pose p = ShapePose(*cs->collider);
         if (Same(p, cs->poseP, cs->poseR)) continue;
+        if (cs->treePending) {
+            if (!IsFinite(p.p) || !IsFinite(p.r)) continue;
+            cs->poseP = p.p;
+            cs->poseR = p.r;
+            cs->shape->getAabb(ToBullet(p.p, p.r), cs->worldMin, cs->worldMax);
+            continue;
+        }
         if (!IsFinite(p.p) || !IsFinite(p.r)) {
             if (!cs->badPoseLogged)
                 Log::Error("Collider '" + NameOf(*cs->collider) +
@@ -694,6 +801,7 @@ void WorldState::Sync(const Vec3& gravity, float dt, bool forStep) {
         cs->poseP = p.p;
         cs->poseR = p.r;
     }
+    BuildTreesNearBodies(dt);
     if (forStep) ApplyBodyParameters(gravity, dt);
 }
 
@@ -702,6 +810,7 @@ void WorldState::FreeRetired() {
     retiredMeshes.clear();
     retiredVertices.clear();
     retiredTriangles.clear();
+    retiredTrees.clear();
 }
 
 void WorldState::ApplyBodyParameters(const Vec3& gravity, float dt) {
@@ -978,6 +1087,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     s.EnsureWorld();
     const Vec3 d = SafeNormalize(direction);
     const btVector3 from = ToBullet(origin), to = ToBullet(origin + d * maxDistance);
+    s.BuildTreesNear(btVector3(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())),
+                     btVector3(std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())));
     RayCallback cb(from, to, filter);
     s.world->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
@@ -1001,6 +1112,9 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     const Vec3 d = SafeNormalize(direction);
     const btVector3 from = ToBullet(origin), to = ToBullet(origin + d * maxDistance);
     btSphereShape sphere(std::max(radius, 1e-4f));
+    const btVector3 r(radius, radius, radius);
+    s.BuildTreesNear(btVector3(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())) - r,
+                     btVector3(std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())) + r);
     SphereCallback cb(from, to, filter);
     s.world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                              btTransform(btQuaternion::getIdentity(), to), cb);

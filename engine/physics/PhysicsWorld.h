@@ -36,6 +36,7 @@ namespace engine {
 class Engine;
 class Scene;
 class Collider;
+class MeshCollider;
 class Rigidbody;
 class HingeJoint;
 struct ColliderSlot;
@@ -84,6 +85,8 @@ public:
     void Unregister(HingeJoint& j);
     // Brings the Bullet objects up to date with the components (done before every step and cast).
     void Sync();
+    // A mesh collider's arrays are about to change: its shape (which reads them) goes, with them.
+    void RetireMesh(MeshCollider& c, std::vector<Vec3>&& vertices, std::vector<std::int32_t>&& triangles);
 
 private:
     void DetachAll();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -124,6 +125,53 @@ TEST(MeshCollider, NewTrianglesReplaceTheShapeAtTheNextStep) {
     s.Steps(1);
     ASSERT_TRUE(s.physics.Raycast({1, 5, 1}, {0, -1, 0}, 10.0f, &hit));
     EXPECT_NEAR(hit.point.y, 2.0f, 1e-4f);
+}
+
+// Patches of one detail share their triangle list: the second and later meshes copy the first
+// one's search tree and refit it to their own positions. Each must still be hit where its own
+// surface is, and carry what falls on it.
+TEST(MeshCollider, MeshesOfTheSameTrianglesEachCollideWhereTheyAre) {
+    test::PhysicsScene s;
+    auto wave = [](float x, float z, float lift) { return lift + 0.5f * std::sin(0.7f * x) * std::cos(0.4f * z); };
+    std::vector<Vec3> flat;
+    std::vector<std::int32_t> triangles;
+    const int cells = 16;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) flat.push_back({-8.0f + i, 0.0f, -8.0f + j});
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 1, d = c + 1;
+            triangles.insert(triangles.end(), {a, c, b, b, c, d});
+        }
+    const float lifts[] = {0.0f, 3.0f, -2.0f};
+    std::vector<engine::MeshCollider*> patches;
+    for (int k = 0; k < 3; ++k) {
+        std::vector<Vec3> v = flat;
+        for (Vec3& p : v) p.y = wave(p.x, p.z, lifts[k]);
+        engine::SceneObject& o = s.Object("Patch", {40.0f * k, 0, 0});
+        patches.push_back(&o.AddComponent<engine::MeshCollider>());
+        patches.back()->SetMesh(v, triangles);
+    }
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        for (const float x : {-7.0f, -2.0f, 0.0f, 3.0f, 7.0f})
+            for (const float z : {-6.0f, 0.0f, 5.0f}) {
+                engine::RaycastHit hit;
+                ASSERT_TRUE(s.physics.Raycast({40.0f * k + x, 20, z}, {0, -1, 0}, 40.0f, &hit));
+                EXPECT_EQ(hit.collider, patches[k]);
+                // On a vertex the surface height is exact; between them within the wave's sag.
+                EXPECT_NEAR(hit.point.y, wave(x, z, lifts[k]), 0.15f);
+            }
+        engine::SceneObject& ball = s.Object("Ball", {40.0f * k + 0.3f, 25, 0.3f});
+        ball.AddComponent<engine::SphereCollider>();
+        s.Body(ball);
+    }
+    s.Steps(200);
+    for (const auto& root : s.scene().roots())
+        if (root->name() == "Ball") {
+            const float k = std::round(root->transform().position().x / 40.0f);
+            EXPECT_GT(root->transform().position().y, lifts[static_cast<int>(k)] - 1.0f);  // caught, not fallen through
+        }
 }
 
 // Meshes that cannot be built are skipped with a log line, and the world goes on without them.
