@@ -51,6 +51,7 @@
 #include "gameplay/triggers_object.h"
 #include "gameplay/triiger_woods.h"
 #include "tests/gameplay/LevelBuilders.h"
+#include "tests/support/UiPointers.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleFactory.h"
 
@@ -181,8 +182,6 @@ void BM_DrivingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-engine::controls::PointerHit UiHit(const engine::Scene& s, Vec2 p) { return {engine::ui::UiSystem::Raycast(s, p).object, {}}; }
-
 void BuildWalking(engine::Scene& s) {
     SceneObject& floor = MakeBox(s, "Floor", {{0, -0.1f, 0}, {120, 0.2f, 120}});
     auto& source = floor.AddComponent<engine::navigation::NavMeshSource>();
@@ -248,7 +247,7 @@ void BM_WalkingFrame(benchmark::State& state) {
     engine::navigation::NavigationSystem navigation(e);
     navigation.settings.cellSize = 0.5f;
     engine::ui::UiSystem ui(e);
-    engine::controls::PointerInput pointers(e, UiHit);
+    engine::controls::PointerInput pointers(e, testsupport::UiPointerRaycast);
     engine::ScriptedInput input;
     e.SetInputSource(&input);
     e.scenes().Register(3, "Walking", BuildWalking);

@@ -18,6 +18,7 @@
 #include "gameplay/CurvedJoystick.h"
 #include "gameplay/SimpleJoystick.h"
 #include "tests/gameplay/GameplayFixture.h"
+#include "tests/support/UiPointers.h"
 
 namespace gameplay::testing {
 namespace {
@@ -28,10 +29,6 @@ using engine::Vec3;
 using engine::animation::Animator;
 using engine::animation::AnimatorController;
 using engine::ui::RectTransform;
-
-engine::controls::PointerHit UiHit(const engine::Scene& s, Vec2 p) {
-    return {engine::ui::UiSystem::Raycast(s, p).object, {}};
-}
 
 std::shared_ptr<AnimatorController> GuideController() {
     auto c = std::make_shared<AnimatorController>();
@@ -51,7 +48,7 @@ struct JoystickSetup {
 
 class SimpleJoystickTest : public GameplayFixture {
 protected:
-    SimpleJoystickTest() : ui(engine), pointers(engine, UiHit) {
+    SimpleJoystickTest() : ui(engine), pointers(engine, testsupport::UiPointerRaycast) {
         engine::platform::Platform::SetScreenSize(800, 600);
     }
 
