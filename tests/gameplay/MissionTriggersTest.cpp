@@ -249,6 +249,7 @@ void BuildTimber(engine::Scene& s, const char* postTag) {
     log.AddComponent<Wood>();
     (void)trailer;
     MakeBox(s, "Post", {{3, 2.5f, 0}, {1, 3, 1}, false, Body::Static, postTag});
+    MakeBox(s, "Puddle", {{-10, 0.2f, -8}, {3, 1, 3}, true});
 }
 
 TEST_F(MissionTriggers, ALogTouchingTheRoadLosesTheLevelOnceAndTouchingTheTrailerDoesNot) {
@@ -270,6 +271,9 @@ TEST_F(MissionTriggers, ALogTouchingTheRoadLosesTheLevelOnceAndTouchingTheTraile
     GameManager::GameOver = false;
     Glide(engine, logObj, {0, 2.5f, 0}, 20);
     Glide(engine, logObj, {0, 0.2f, -8}, 20);
+    // Trigger volumes still report the solid log to its components; the dropped log ignores them.
+    Glide(engine, logObj, {-10, 0.2f, -8}, 20);
+    EXPECT_EQ(log.Count("Puddle"), 0u);
     EXPECT_FALSE(GameManager::GameOver);
     EXPECT_EQ(Pref(game_shell::keys::timber), 5);
 }

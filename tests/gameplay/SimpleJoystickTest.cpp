@@ -271,6 +271,20 @@ TEST_F(SimpleJoystickTest, ThePaceSliderSetsTheDivisorTheRunParameterAndTheStepP
     }
 }
 
+TEST_F(SimpleJoystickTest, WithoutAPaceSliderTheGuideWalksAtTheSlowestPace) {
+    StartJoystick(3);
+    joystick().speed_character.reset();
+    Frames(1);
+    Press({300, 300});
+    Drag({300, 350});
+    const float before = guide().position().z;
+    Frames(1);
+    EXPECT_EQ(joystick().speed, 25.0f);
+    EXPECT_NEAR(guide().position().z - before, 1.0f / 25.0f, 1e-5f);
+    EXPECT_FALSE(guideAnimator().GetBool(params::walk_to_run));
+    Release({300, 350});
+}
+
 TEST_F(SimpleJoystickTest, SceneTwentyFourLeavesASetRunParameterButClearsItAtSlowPaces) {
     StartJoystick(24);
     Frames(1);
