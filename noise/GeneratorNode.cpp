@@ -4,25 +4,16 @@
 
 #include "noise/Const.h"
 #include "noise/Fbm.h"
+#include "noise/NodeSerialization.h"
 
 namespace noise {
 
 GeneratorNode::GeneratorNode(int x, int y)
     : Node("Generator", SerializableRect(static_cast<float>(x), static_cast<float>(y), 200.0f, 140.0f)) {}
 
-GeneratorNode::GeneratorNode(UninitializedTag tag)
-    : Node(tag),
-      type(GENERATORTYPE{0}),
-      lastType(GENERATORTYPE{0}),
-      frequency(0),
-      lacunarity(0),
-      persistence(0),
-      gain(0),
-      constValue(0),
-      octaves(0),
-      distance(false),
-      hasSeed(false),
-      seed(0) {}
+GeneratorNode::GeneratorNode(UninitializedTag tag) : Node(tag) {
+    NodeSerialization::ClearFields(*this, SerializedClass::GeneratorNode);
+}
 
 ModulePtr GeneratorNode::GetModule() {
     BuildScope scope(*this);

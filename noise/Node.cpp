@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "noise/MacroNode.h"
+#include "noise/NodeSerialization.h"
 
 namespace noise {
 
@@ -22,7 +23,7 @@ std::string Describe(const Node& node) {
 
 Node::Node(std::string title_, SerializableRect rect_) : title(std::move(title_)), rect(rect_) {}
 
-Node::Node(UninitializedTag) : previewSize(0), hasOutput(false) {}
+Node::Node(UninitializedTag) { NodeSerialization::ClearFields(*this, SerializedClass::Node); }
 
 Node::~Node() = default;
 
@@ -86,6 +87,6 @@ Node::BuildScope::~BuildScope() {
 MacroNode::MacroNode(int x, int y)
     : Node("Macro", SerializableRect(static_cast<float>(x), static_cast<float>(y), 200.0f, 140.0f)) {}
 
-MacroNode::MacroNode(UninitializedTag tag) : Node(tag), frequencyScale(0.0f) {}
+MacroNode::MacroNode(UninitializedTag tag) : Node(tag) { NodeSerialization::ClearFields(*this, SerializedClass::MacroNode); }
 
 }  // namespace noise

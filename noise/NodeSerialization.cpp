@@ -176,6 +176,25 @@ const NodeField* NodeSerialization::FindField(SerializedClass c, std::string_vie
     return nullptr;
 }
 
+FieldValue NodeSerialization::EmptyValue(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Single: return 0.0f;
+        case FieldKind::Int32: return std::int32_t{0};
+        case FieldKind::Boolean: return false;
+        case FieldKind::String: return std::string();
+        case FieldKind::Rect: return SerializableRect();
+        case FieldKind::Color: return SerializableColor();
+        case FieldKind::Keyframes: return std::optional<std::vector<KeyframeSlot>>();
+        case FieldKind::Nodes: return std::optional<std::vector<NodePtr>>();
+        case FieldKind::Enum: return std::int32_t{0};
+    }
+    return 0.0f;
+}
+
+void NodeSerialization::ClearFields(Node& n, SerializedClass c) {
+    for (const NodeField& f : c == SerializedClass::Node ? BaseFields() : OwnFields(c)) f.Set(n, EmptyValue(f.kind));
+}
+
 SerializedClass NodeSerialization::ClassOf(const Node& n) {
     if (dynamic_cast<const GeneratorNode*>(&n)) return SerializedClass::GeneratorNode;
     if (dynamic_cast<const OperatorNode*>(&n)) return SerializedClass::OperatorNode;

@@ -31,6 +31,12 @@ struct NodeSerialization {
     // The own field named `name` of class `c`, or of Node when `c` has none of that name.
     static const NodeField* FindField(SerializedClass c, std::string_view name);
 
+    // Every field of the table of class `c` (the fields of Node for Node) to its empty value: 0,
+    // false, empty text, a zero record, no array. The constructors for readers use it.
+    static void ClearFields(Node& n, SerializedClass c);
+    // The empty value of a kind.
+    static FieldValue EmptyValue(FieldKind kind);
+
     // The class a node is written as (Node for a plain node).
     static SerializedClass ClassOf(const Node& n);
     // A new node of class `c` with every field empty, as a reader creates it; nullptr for a

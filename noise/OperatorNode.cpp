@@ -4,6 +4,7 @@
 #include <string>
 
 #include "noise/Curve.h"
+#include "noise/NodeSerialization.h"
 #include "noise/Operators.h"
 
 namespace noise {
@@ -14,25 +15,9 @@ OperatorNode::OperatorNode(int x_, int y_)
     SetInputs();
 }
 
-OperatorNode::OperatorNode(UninitializedTag tag)
-    : Node(tag),
-      type(OPERATORTYPE{0}),
-      lastType(OPERATORTYPE{0}),
-      min(0),
-      max(0),
-      exponent(0),
-      x(0),
-      y(0),
-      z(0),
-      scale(0),
-      scaleBias(0),
-      fallOff(0),
-      power(0),
-      inverted(false),
-      in1(0),
-      out1(0),
-      in2(0),
-      out2(0) {}
+OperatorNode::OperatorNode(UninitializedTag tag) : Node(tag) {
+    NodeSerialization::ClearFields(*this, SerializedClass::OperatorNode);
+}
 
 int OperatorNode::PortCount(OPERATORTYPE t) {
     switch (t) {

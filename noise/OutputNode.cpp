@@ -1,5 +1,7 @@
 #include "noise/OutputNode.h"
 
+#include "noise/NodeSerialization.h"
+
 namespace noise {
 
 OutputNode::OutputNode(int x, int y)
@@ -9,19 +11,9 @@ OutputNode::OutputNode(int x, int y)
     CreateInputs(1);
 }
 
-OutputNode::OutputNode(UninitializedTag tag)
-    : Node(tag),
-      type(OUTPUTTYPE{0}),
-      lastType(OUTPUTTYPE{0}),
-      scale(0),
-      color1(),
-      color2(),
-      color3(),
-      color4(),
-      color1Pos(0),
-      color2Pos(0),
-      color3Pos(0),
-      color4Pos(0) {}
+OutputNode::OutputNode(UninitializedTag tag) : Node(tag) {
+    NodeSerialization::ClearFields(*this, SerializedClass::OutputNode);
+}
 
 ModulePtr OutputNode::GetModule() {
     BuildScope scope(*this);

@@ -123,3 +123,21 @@ TEST(NodeSerialization, TypeOfAndTheNamesTheTypesUseFieldsUnder) {
     EXPECT_EQ(NodeSerialization::TypeOf(macro), NodeField::kEveryType);
     EXPECT_EQ(NodeSerialization::FindField(SerializedClass::MacroNode, "path")->UsedAs(NodeField::kEveryType), "path");
 }
+
+// A node made for a reader holds the empty value of every field of its tables (no constructor
+// default), so a new table line needs nothing else to be cleared.
+TEST(NodeSerialization, UninitializedNodesHoldTheEmptyValueOfEveryField) {
+    for (const SerializedClass c : {SerializedClass::Node, SerializedClass::GeneratorNode, SerializedClass::OperatorNode,
+                                    SerializedClass::OutputNode, SerializedClass::MacroNode}) {
+        SCOPED_TRACE(std::string(SerializedClassName(c)));
+        const NodePtr n = NodeSerialization::NewUninitialized(c);
+        ASSERT_TRUE(n);
+        ASSERT_EQ(NodeSerialization::ClassOf(*n), c);
+        for (const auto fields : {NodeSerialization::OwnFields(c), NodeSerialization::BaseFields()})
+            for (const NodeField& f : fields) {
+                SCOPED_TRACE(std::string(f.name));
+                EXPECT_TRUE(f.Get(*n) == NodeSerialization::EmptyValue(f.kind));
+            }
+    }
+    EXPECT_EQ(NodeSerialization::NewUninitialized(SerializedClass::SerializableRect), nullptr);
+}
