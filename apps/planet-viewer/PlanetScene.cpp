@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "apps/planet-viewer/BallDropper.h"
 #include "apps/planet-viewer/BrushPainter.h"
 #include "apps/planet-viewer/ClipPlanes.h"
 #include "apps/planet-viewer/ViewerHud.h"
@@ -225,6 +226,9 @@ std::optional<PlanetScene> BuildPlanetScene(engine::Engine& engine, const SceneS
 
     // Further tools hook in here (a ball dropped under gravity, say): add their components to
     // the camera object or the planet object after this point.
+    auto& balls = s.cameraObject->AddComponent<BallDropper>();
+    balls.viewer = s.cameraObject;
+    balls.Attach(p);
 
     p.Generate();
     if (p.surfaces.empty()) {
