@@ -51,6 +51,10 @@ void HeadlessPlatform::ApplyQuality(int level, bool applyExpensive) {
 }
 
 bool HeadlessPlatform::CaptureScreen(const std::filesystem::path& file, int superSize) {
+    if (capture) {
+        Record({PlatformEvent::Kind::Capture, file.string(), superSize});
+        return capture(file, superSize);
+    }
     long w = static_cast<long>(Platform::ScreenWidth()) * superSize;
     long h = static_cast<long>(Platform::ScreenHeight()) * superSize;
     if (w > maxCaptureSide || h > maxCaptureSide) {
@@ -217,6 +221,7 @@ HeadlessPlatform& Platform::headless() { return S().headless; }
 void Platform::Reset() {
     auto& s = S();
     s.headless.Clear();
+    s.headless.capture = nullptr;
     s.backend = nullptr;
     Screen::Reset();
     s.indicator = false;

@@ -15,6 +15,7 @@
 // survives engines and scene loads (Reset restores it for tests).
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,12 @@ struct PlatformEvent {
     bool operator==(const PlatformEvent&) const = default;
 };
 
-// Records every request; captures write a solid image of the screen size (times superSize).
+// Records every request; captures write a solid image of the screen size (times superSize),
+// or, when `capture` is set (an offscreen renderer), whatever it writes.
 class HeadlessPlatform : public PlatformBackend {
 public:
+    std::function<bool(const std::filesystem::path& file, int superSize)> capture;
+
     void ApplyQuality(int level, bool applyExpensive) override;
     bool CaptureScreen(const std::filesystem::path& file, int superSize) override;
     void Vibrate() override;

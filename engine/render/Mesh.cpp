@@ -14,9 +14,17 @@ void Mesh::SetArrays(std::vector<Vec3>&& newVertices, std::vector<Vec3>&& newNor
     uv = std::move(newUV);
     triangles = std::move(newTriangles);
     bounds_ = vertexBounds;
+    ++gpu_.version;
 }
 
-void Mesh::RecalculateBounds() { bounds_ = CalculateBounds(vertices); }
+Mesh::~Mesh() {
+    if (gpu_.slot != 0 && gpu_.release) gpu_.release(gpu_.backend, gpu_.slot);
+}
+
+void Mesh::RecalculateBounds() {
+    bounds_ = CalculateBounds(vertices);
+    ++gpu_.version;
+}
 
 Bounds Mesh::CalculateBounds(const std::vector<Vec3>& positions) {
     Vec3 lo(std::numeric_limits<float>::infinity());
@@ -38,6 +46,7 @@ void Mesh::Clear() {
     std::vector<Vec2>().swap(uv);
     std::vector<std::int32_t>().swap(triangles);
     bounds_ = Bounds{};
+    ++gpu_.version;
 }
 
 std::size_t Mesh::ByteSize() const {

@@ -10,7 +10,7 @@ namespace {
 std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Registry() {
     static std::map<std::string, std::shared_ptr<Shader>, std::less<>> registry = [] {
         std::map<std::string, std::shared_ptr<Shader>, std::less<>> r;
-        for (const char* name : {"Standard", "Unlit", "UI"}) r.emplace(name, std::make_shared<Shader>(name));
+        for (const char* name : {"Standard", "Unlit", "UI", "Skybox"}) r.emplace(name, std::make_shared<Shader>(name));
         return r;
     }();
     return registry;

@@ -5,7 +5,7 @@
 //   Shader::Find(name)      the registered shader, or nullptr (the miss is logged)
 //   Shader::Register(name)  registers a shader (or returns the one already registered)
 //   Shader::IsRegistered(name)
-// Built in: "Standard" (plain lit), "Unlit", "UI". Libraries above the engine register their
+// Built in: "Standard" (plain lit), "Unlit", "UI", "Skybox". Libraries above the engine register their
 // own shaders by name; the backend finds each one's program in content/shaders.
 
 #include <memory>

@@ -1,0 +1,14 @@
+// Unlit surface: _Color x _MainTex x vertex colour, fogged; no light.
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_ST;  // tiling xy, offset zw
+
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec4 v_color;
+in vec2 v_uv;
+
+void main() {
+    vec4 albedo = _Color * texture(_MainTex, v_uv * _MainTex_ST.xy + _MainTex_ST.zw) * v_color;
+    o_color = vec4(EngineFog(albedo.rgb, v_worldPos), albedo.a);
+}

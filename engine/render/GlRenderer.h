@@ -1,0 +1,75 @@
+#pragma once
+// GlRenderer: the OpenGL 3.3 core backend (its GLSL also compiles as GLSL ES 3.00). Needs a
+// current context (platform's GlContext) for its whole life. Main thread only; one at a time.
+//
+// Frame: the lists are drawn into a framebuffer of the renderer's own at the camera's size times
+// the quality preset's resolution scale, with its multisampling; Present resolves it and, when
+// `toWindow`, draws it over framebuffer 0 at the screen size (the program then swaps).
+//   quality 0: no multisampling, no shadows, resolution x0.5
+//   quality 1: 2 samples, 1024^2 shadow map, x0.75
+//   quality 2: 4 samples, 2048^2 shadow map, x1
+// Meshes are uploaded on first use and again when their version changes (one buffer of the
+// arrays as they are, one index buffer), and freed when the mesh is destroyed. Textures are
+// uploaded as 8-bit RGBA with mipmaps on first use. Shaders are found by name as
+// shaders/NAME.vert and shaders/NAME.frag under the resources root, preceded by the version
+// line of the target, "#define VERTEX"/"#define FRAGMENT" and shaders/Engine.glsl (see
+// content/shaders/README.md); one that is missing or does not compile is logged with the
+// compiler's message and drawn with "Standard".
+//
+//   ReadPixels()           the last presented frame, RGBA8, row 0 at the bottom
+//   gpuBufferBytes meshCount stats   what is held on the GPU, what the last frame drew
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Resources;
+
+class GlRenderer : public RenderBackend {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int programSwitches = 0;
+        int materialSwitches = 0;
+        int meshUploads = 0;
+        int shadowDrawCalls = 0;
+    };
+
+    // shaders come from `resources` (kept by reference: it must outlive the renderer).
+    explicit GlRenderer(const Resources& resources, bool toWindow = false);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void Draw(const RenderList& list) override;
+    void Present() override;
+    bool Capture(const std::vector<RenderList>& lists, const std::filesystem::path& file, int superSize) override;
+
+    // The resolved colour of the last presented frame (or capture), RGBA8, bottom row first.
+    std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
+
+    std::size_t gpuBufferBytes() const { return gpuBytes_; }
+    std::size_t meshCount() const { return liveMeshes_; }
+    const Stats& stats() const { return stats_; }
+    // CPU bytes kept beside each uploaded mesh (its slot record).
+    static std::size_t cpuBytesPerMesh();
+    // GL errors seen so far (each is also logged once per frame).
+    int glErrors() const { return glErrors_; }
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    std::size_t gpuBytes_ = 0;
+    std::size_t liveMeshes_ = 0;
+    Stats stats_;
+    int glErrors_ = 0;
+};
+
+}  // namespace engine
