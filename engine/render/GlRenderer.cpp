@@ -188,7 +188,6 @@ Mat4 LightView(const Vec3& dir, const Vec3& center, float radius) {
 
 struct GlRenderer::Impl {
     const Resources& resources;
-    bool toWindow;
     GlRenderer* owner = nullptr;
 
     std::string prelude;
@@ -213,7 +212,7 @@ struct GlRenderer::Impl {
     float captureScale = 1.0f;
     int reportedErrors = 0;
 
-    Impl(const Resources& r, bool w) : resources(r), toWindow(w) {}
+    explicit Impl(const Resources& r) : resources(r) {}
 
     // --- shaders ---
 
@@ -761,7 +760,7 @@ struct GlRenderer::Impl {
     }
 };
 
-GlRenderer::GlRenderer(const Resources& resources, bool toWindow) : impl_(std::make_unique<Impl>(resources, toWindow)) {
+GlRenderer::GlRenderer(const Resources& resources) : impl_(std::make_unique<Impl>(resources)) {
     Impl& m = *impl_;
     m.owner = this;
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -817,16 +816,22 @@ void GlRenderer::Present() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     m.Resolve();
-    if (m.toWindow && m.resolved.fbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolved.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m.resolved.width, m.resolved.height, 0, 0, Screen::width(), Screen::height(),
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The UI and the GUI pass draw over the resolved frame next: leave it bound.
+    glBindFramebuffer(GL_FRAMEBUFFER, m.resolved.fbo);
+    glViewport(0, 0, m.resolved.width, m.resolved.height);
     m.frameStarted = false;
     static int frames = 0;
     if (++frames % 120 == 0) m.SweepTextures();
+    m.CheckErrors();
+}
+
+void GlRenderer::BlitToWindow(int width, int height) {
+    Impl& m = *impl_;
+    if (!m.resolved.fbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolved.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m.resolved.width, m.resolved.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m.CheckErrors();
 }
 
@@ -839,7 +844,6 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) const 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return out;
 }
 

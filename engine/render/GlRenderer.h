@@ -3,8 +3,9 @@
 // current context (platform's GlContext) for its whole life. Main thread only; one at a time.
 //
 // Frame: the lists are drawn into a framebuffer of the renderer's own at the camera's size times
-// the quality preset's resolution scale, with its multisampling; Present resolves it and, when
-// `toWindow`, draws it over framebuffer 0 at the screen size (the program then swaps).
+// the quality preset's resolution scale, with its multisampling; Present resolves it into the
+// frame's colour target and leaves that bound, so the UI and the GUI pass draw over it. A window
+// program then calls BlitToWindow and swaps (GlContext::Present).
 //   quality 0: no multisampling, no shadows, resolution x0.5
 //   quality 1: 2 samples, 1024^2 shadow map, x0.75
 //   quality 2: 4 samples, 2048^2 shadow map, x1
@@ -42,7 +43,7 @@ public:
     };
 
     // shaders come from `resources` (kept by reference: it must outlive the renderer).
-    explicit GlRenderer(const Resources& resources, bool toWindow = false);
+    explicit GlRenderer(const Resources& resources);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -51,7 +52,9 @@ public:
     void Present() override;
     bool Capture(const std::vector<RenderList>& lists, const std::filesystem::path& file, int superSize) override;
 
-    // The resolved colour of the last presented frame (or capture), RGBA8, bottom row first.
+    // Draws the finished frame (3D, UI and GUI) over framebuffer 0 at width x height pixels.
+    void BlitToWindow(int width, int height);
+    // The finished frame's colour, RGBA8, bottom row first.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
 
     std::size_t gpuBufferBytes() const { return gpuBytes_; }

@@ -107,6 +107,7 @@ void ImGuiBackend::EndPass() {
     lastCommands_ = 0;
     if (data)
         for (int i = 0; i < data->CmdListsCount; ++i) lastCommands_ += data->CmdLists[i]->CmdBuffer.Size;
+    if (onDrawData) onDrawData(data);
 }
 
 ImDrawData* ImGuiBackend::drawData() const {

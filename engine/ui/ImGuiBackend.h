@@ -31,6 +31,8 @@ public:
     void EndPass() override;
 
     TextureResolver textures;
+    // Called with each completed pass's draw data (a GL renderer draws it; none: not drawn).
+    std::function<void(const ImDrawData*)> onDrawData;
     // The draw data of the last completed pass (nullptr before the first one).
     ImDrawData* drawData() const;
     // Vertices and commands emitted by the last completed pass.

@@ -1,6 +1,7 @@
 #pragma once
 // Image: a textured (or plain coloured) rectangle, optionally filled partly. Main thread only.
-// With type Filled, fillAmount (0..1, clamped when drawn) is the drawn fraction, left to right.
+// With type Filled, fillAmount (0..1, clamped when drawn) is the drawn fraction: left to right
+// (Horizontal) or clockwise from the top (Radial360).
 
 #include <string>
 
@@ -12,10 +13,12 @@ namespace engine::ui {
 class Image : public Graphic {
 public:
     enum class Type { Simple, Filled };
+    enum class FillMethod { Horizontal, Radial360 };
 
     std::string texture;  // texture resource; "" = plain colour
     Type type = Type::Simple;
     float fillAmount = 1.0f;
+    FillMethod fillMethod = FillMethod::Horizontal;
 
     Image() = default;
     explicit Image(std::string tex, Type t = Type::Simple) : texture(std::move(tex)), type(t) {}

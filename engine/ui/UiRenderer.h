@@ -14,6 +14,7 @@ namespace engine::ui {
 
 struct UiDraw {
     enum class Kind { Text, Image, Slider };
+    enum class FillMethod { Horizontal, Radial360 };
     Kind kind = Kind::Image;
     std::string object;   // the element's scene object name
     Rect rect;            // screen pixels, origin bottom-left
@@ -23,6 +24,7 @@ struct UiDraw {
     TextAnchor alignment = TextAnchor::UpperLeft;
     std::string texture;  // Image
     float fill = 1.0f;    // Image: drawn fraction
+    FillMethod fillMethod = FillMethod::Horizontal;  // Image: left to right, or clockwise from the top
     float value = 0.0f;   // Slider: normalized value
 };
 

@@ -191,6 +191,13 @@ void UiSystem::OnRender() {
         if (!rt) return;
         const Rect r = rt->ScreenRect(w, h);
         const float alpha = CanvasGroup::AlphaAt(o);
+        // The control on this object tints its images with its state colour.
+        Color tint = Color::White();
+        if (const Selectable* s = o.GetComponent<Selectable>(); s && s->enabled()) {
+            if (!s->IsInteractable()) tint = s->disabledColor;
+            else if (pressed_.get() == s && engine_.input().GetMouseButton(0)) tint = s->pressedColor;
+            else tint = s->normalColor;
+        }
         for (const auto& comp : o.components()) {
             if (!comp->enabled()) continue;
             UiDraw d;
@@ -198,9 +205,11 @@ void UiSystem::OnRender() {
             d.rect = r;
             if (auto* img = dynamic_cast<const Image*>(comp.get())) {
                 d.kind = UiDraw::Kind::Image;
-                d.color = img->color;
+                d.color = Color(img->color.r * tint.r, img->color.g * tint.g, img->color.b * tint.b, img->color.a * tint.a);
                 d.texture = img->texture;
                 d.fill = img->drawnFill();
+                d.fillMethod = img->fillMethod == Image::FillMethod::Radial360 ? UiDraw::FillMethod::Radial360
+                                                                               : UiDraw::FillMethod::Horizontal;
             } else if (auto* txt = dynamic_cast<const Text*>(comp.get())) {
                 d.kind = UiDraw::Kind::Text;
                 d.color = txt->color;

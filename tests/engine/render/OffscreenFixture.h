@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +74,20 @@ struct Picture {
         return static_cast<double>(n) / (static_cast<double>(width) * height);
     }
 };
+
+// Writes the picture as a PNG into $TG_TEST_PICTURES (when set) for a person to look at.
+void SavePng(const char* path, int width, int height, const std::uint8_t* topRowFirstRgba);
+inline void Save(const Picture& p, const std::string& name) {
+    const char* dir = std::getenv("TG_TEST_PICTURES");
+    if (!dir || p.width == 0) return;
+    std::vector<std::uint8_t> flipped(p.rgba.size());
+    const std::size_t row = static_cast<std::size_t>(p.width) * 4u;
+    for (int y = 0; y < p.height; ++y)
+        std::copy_n(p.rgba.data() + static_cast<std::size_t>(p.height - 1 - y) * row, row,
+                    flipped.data() + static_cast<std::size_t>(y) * row);
+    std::filesystem::create_directories(dir);
+    SavePng((std::filesystem::path(dir) / (name + ".png")).string().c_str(), p.width, p.height, flipped.data());
+}
 
 inline engine::EngineOptions ContentEngine() {
     engine::EngineOptions o;
