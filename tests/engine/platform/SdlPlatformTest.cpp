@@ -8,6 +8,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 using engine::platform::GameSettings;
@@ -86,6 +91,46 @@ TEST(SdlPlatform, WindowEventsBecomeEngineInput) {
     SDL_PushEvent(&quit);
     engine.Frame(0.02);
     EXPECT_TRUE(engine.quitRequested());
+    Platform::Reset();
+}
+
+// A press and release from the window (SDL also turns the first finger of a touch screen into
+// these mouse events) clicks the UI button under it by the same hit test the scripted taps use.
+TEST(SdlPlatform, PointerFromTheWindowClicksTheUiButtonUnderIt) {
+    Platform::Reset();
+    auto sdl = DummyWindow(320, 200);
+    ASSERT_TRUE(sdl);
+    EngineOptions o;
+    o.persistentPrefs = false;
+    Engine engine(o);
+    engine.SetInputSource(sdl.get());
+    engine::ui::UiSystem ui(engine);
+    SceneObject& canvas = engine.scene().CreateObject("Canvas");
+    canvas.AddComponent<engine::ui::Canvas>();
+    canvas.AddComponent<engine::ui::RectTransform>().StretchFull();
+    SceneObject& b = engine.scene().CreateObject("Play", &canvas);
+    auto& rt = b.AddComponent<engine::ui::RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+    rt.sizeDelta = {100, 40};
+    rt.anchoredPosition = {20, 20};  // pixels 20..120 across, 20..60 up from the bottom
+    b.AddComponent<engine::ui::Image>();
+    auto& button = b.AddComponent<engine::ui::Button>();
+    struct Case {
+        int x, y;  // window pixels, y down
+        int clicks;
+    };
+    const Case cases[] = {{70, 160, 1}, {70, 100, 0}, {10, 160, 0}, {119, 141, 1}};
+    int expected = 0;
+    for (const Case& c : cases) {
+        for (SDL_Event e : {Mouse(SDL_MOUSEBUTTONDOWN, c.x, c.y), Mouse(SDL_MOUSEBUTTONUP, c.x, c.y)}) {
+            SDL_PushEvent(&e);
+            engine.Frame(0.02);
+        }
+        expected += c.clicks;
+        EXPECT_EQ(button.clickCount(), expected) << c.x << "," << c.y;
+        const Vec2 p(static_cast<float>(c.x), 200.0f - static_cast<float>(c.y));
+        EXPECT_EQ(engine::ui::UiSystem::Raycast(engine.scene(), p).control == &button, c.clicks == 1);
+    }
     Platform::Reset();
 }
 
