@@ -43,16 +43,22 @@ std::vector<Stage> ShaderFiles(std::set<std::string>& vertNames, std::set<std::s
     return out;
 }
 
-// Runs the reference compiler on `source`; empty when it accepts it, else its output.
+// Runs the reference compiler once over these files; empty when it accepts them all, else its
+// output (which names each failing file).
+std::string ValidateAll(const std::vector<fs::path>& files, const fs::path& log) {
+    std::string cmd = "glslangValidator";
+    for (const fs::path& f : files) cmd += " '" + f.string() + "'";
+    cmd += " > '" + log.string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return rc == 0 ? std::string() : "exit " + std::to_string(rc) + ":\n" + Read(log);
+}
+
 std::string Validate(const std::string& source, const fs::path& file) {
     {
         std::ofstream f(file, std::ios::binary);
         f << source;
     }
-    const fs::path log = file.string() + ".log";
-    const std::string cmd = "glslangValidator '" + file.string() + "' > '" + log.string() + "' 2>&1";
-    const int rc = std::system(cmd.c_str());
-    return rc == 0 ? std::string() : "exit " + std::to_string(rc) + ":\n" + Read(log);
+    return ValidateAll({file}, file.string() + ".log");
 }
 
 TEST(ShaderFiles, EveryShaderCompilesForDesktopAndEmbeddedTargets) {
@@ -64,18 +70,22 @@ TEST(ShaderFiles, EveryShaderCompilesForDesktopAndEmbeddedTargets) {
     for (const char* builtIn : {"Standard", "Unlit", "ShadowDepth", "Skybox"}) EXPECT_TRUE(verts.count(builtIn)) << builtIn;
     // A shader is a pair of stages.
     EXPECT_EQ(verts, frags);
+    // The assembled files keep the shader's name (below one folder per target), so the
+    // compiler's messages say which shader failed.
     const fs::path dir = fs::path(::testing::TempDir()) / "shader_check";
-    fs::create_directories(dir);
+    fs::remove_all(dir);
     int n = 0;
-    for (const Stage& s : files) {
-        const char* ext = s.stage == ShaderStage::Vertex ? ".vert" : ".frag";
-        const std::string body = Read(s.file);
-        for (GlslTarget target : {GlslTarget::Core330, GlslTarget::Es300}) {
-            fs::path out = dir / std::to_string(n++);
-            out += ext;
-            const std::string verdict = Validate(ShaderSource::Assemble(target, s.stage, prelude, body), out);
-            EXPECT_EQ(verdict, "") << s.file << (target == GlslTarget::Core330 ? " as GLSL 3.30 core" : " as GLSL ES 3.00");
+    for (GlslTarget target : {GlslTarget::Core330, GlslTarget::Es300}) {
+        const fs::path out = dir / (target == GlslTarget::Core330 ? "glsl330core" : "glsl300es");
+        std::vector<fs::path> assembled;
+        for (const Stage& st : files) {
+            const fs::path f = out / fs::relative(st.file, fs::path(TG_CONTENT_DIR) / "shaders");
+            fs::create_directories(f.parent_path());
+            std::ofstream(f, std::ios::binary) << ShaderSource::Assemble(target, st.stage, prelude, Read(st.file));
+            assembled.push_back(f);
+            ++n;
         }
+        EXPECT_EQ(ValidateAll(assembled, out / "log.txt"), "") << out.filename();
     }
     EXPECT_GE(n, 8);
 }
