@@ -10,7 +10,9 @@
 //
 //   Collect()                  the lists the next frame would draw (tests, capture)
 //   Capture(file, superSize)   collects again and has the backend write it at superSize x
-//                              the screen size
+//                              the screen size; Platform::CaptureScreenshot reaches it when the
+//                              program sets the platform's capture hook to it (SdlPlatform::capture,
+//                              or Platform::headless().capture offscreen)
 
 #include <filesystem>
 #include <vector>

@@ -72,6 +72,26 @@ TEST_F(PlatformTest, ScreenCaptureWritesAPngOfTheScreenTimesSuperSize) {
     fs::remove_all(dir);
 }
 
+TEST_F(PlatformTest, AnOffscreenRendererWritesTheHeadlessCaptures) {
+    std::vector<std::pair<std::string, int>> asked;
+    bool result = true;
+    Platform::headless().capture = [&](const fs::path& file, int superSize) {
+        asked.emplace_back(file.filename().string(), superSize);
+        return result;
+    };
+    Platform::SetCaptureDirectory(fs::temp_directory_path());
+    EXPECT_TRUE(Platform::CaptureScreenshot("shot.png", 3));
+    result = false;
+    LogCapture log;
+    EXPECT_FALSE(Platform::CaptureScreenshot("again.png", 0));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(std::string("shot.png"), 3));
+    EXPECT_EQ(asked[1], std::make_pair(std::string("again.png"), 1));
+    EXPECT_TRUE(log.Contains("screen capture: could not write " + (fs::temp_directory_path() / "again.png").string()));
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "shot.png"));  // the hook wrote, not the solid image
+    EXPECT_EQ(Platform::headless().EventsOf(PlatformEvent::Kind::Capture).size(), 2u);
+}
+
 TEST_F(PlatformTest, CaptureFailureIsReportedNotClaimed) {
     LogCapture log;
     Platform::SetCaptureDirectory("/proc/definitely/not/writable");

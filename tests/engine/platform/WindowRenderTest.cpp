@@ -42,9 +42,15 @@ public:
             return;
         }
         for (int n = 90; n < 140 && pid_ <= 0; ++n) {
-            const std::filesystem::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            const std::string display = ":" + std::to_string(n);
+            const std::string number = std::to_string(n);
+            std::filesystem::path socket = "/tmp/.X11-unix/X";
+            socket += number;
+            std::filesystem::path lock = "/tmp/.X";
+            lock += number;
+            lock += "-lock";
+            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+            std::string display = ":";
+            display += number;
             const pid_t pid = fork();
             if (pid == 0) {
                 execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr);
