@@ -18,28 +18,6 @@ class Rigidbody;
 class HingeJoint;
 struct BodySlot;
 
-// A search tree of a triangle mesh in a 16-byte aligned block of its own (a copy of a template
-// tree, refitted to the mesh's positions).
-class TreeBuffer {
-public:
-    explicit TreeBuffer(unsigned size) : size_(size), data_(static_cast<unsigned char*>(btAlignedAlloc(size, 16))) {}
-    ~TreeBuffer() {
-        if (tree_) tree_->~btOptimizedBvh();
-        btAlignedFree(data_);
-    }
-    TreeBuffer(const TreeBuffer&) = delete;
-    TreeBuffer& operator=(const TreeBuffer&) = delete;
-    unsigned char* data() { return data_; }
-    unsigned size() const { return size_; }
-    btOptimizedBvh* tree() const { return tree_; }
-    void SetTree(btOptimizedBvh* t) { tree_ = t; }
-
-private:
-    unsigned size_;
-    unsigned char* data_;
-    btOptimizedBvh* tree_ = nullptr;
-};
-
 // What Bullet's user index says a collision object is.
 inline constexpr int kColliderObject = 1;
 inline constexpr int kBodyObject = 2;
@@ -51,8 +29,8 @@ struct ColliderSlot {
     bool ownerResolved = false;
 
     // The built shape and what it was built from. A mesh's search tree copied from a template
-    // lives in treeBuffer, which outlives the shape (declared first, destroyed last).
-    std::shared_ptr<TreeBuffer> treeBuffer;
+    // is held here; it outlives the shape (declared first, destroyed last).
+    std::unique_ptr<btOptimizedBvh> tree;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
     bool treePending = false;  // a mesh shape whose search tree is not built yet (not in Bullet)

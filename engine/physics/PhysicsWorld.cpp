@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include <btBulletDynamicsCommon.h>
@@ -104,13 +103,13 @@ struct WorldState {
     std::vector<std::unique_ptr<btTriangleIndexVertexArray>> retiredMeshes;
     std::vector<std::vector<Vec3>> retiredVertices;
     std::vector<std::vector<std::int32_t>> retiredTriangles;
-    std::vector<std::shared_ptr<TreeBuffer>> retiredTrees;
+    std::vector<std::unique_ptr<btOptimizedBvh>> retiredTrees;
     // Search trees of meshes built so far, by triangle list: a mesh of the same triangles (the
     // patches of one detail) copies and refits one instead of building its own.
     struct TreeTemplate {
         std::vector<std::int32_t> triangles;
         std::size_t vertexCount = 0;
-        std::shared_ptr<TreeBuffer> blob;
+        std::unique_ptr<btOptimizedBvh> tree;
     };
     std::vector<TreeTemplate> treeTemplates;
 
@@ -310,7 +309,7 @@ void PhysicsWorld::Unregister(Collider& c) {
         std::replace(parts.begin(), parts.end(), slot, static_cast<ColliderSlot*>(nullptr));
     }
     if (slot->shape) s.retiredShapes.push_back(std::move(slot->shape));
-    if (slot->treeBuffer) s.retiredTrees.push_back(std::move(slot->treeBuffer));
+    if (slot->tree) s.retiredTrees.push_back(std::move(slot->tree));
     if (slot->meshInterface) s.retiredMeshes.push_back(std::move(slot->meshInterface));
     c.slot_ = nullptr;
     c.world_ = nullptr;
@@ -332,7 +331,7 @@ void PhysicsWorld::RetireMesh(MeshCollider& c, std::vector<Vec3>&& vertices, std
         slot->body = nullptr;
     }
     if (slot->shape) s.retiredShapes.push_back(std::move(slot->shape));
-    if (slot->treeBuffer) s.retiredTrees.push_back(std::move(slot->treeBuffer));
+    if (slot->tree) s.retiredTrees.push_back(std::move(slot->tree));
     if (slot->meshInterface) s.retiredMeshes.push_back(std::move(slot->meshInterface));
     s.retiredVertices.push_back(std::move(vertices));
     s.retiredTriangles.push_back(std::move(triangles));
@@ -441,7 +440,7 @@ void WorldState::BuildCollider(ColliderSlot& cs) {
         cs.childIndex = -1;
     }
     if (cs.shape) retiredShapes.push_back(std::move(cs.shape));
-    if (cs.treeBuffer) retiredTrees.push_back(std::move(cs.treeBuffer));
+    if (cs.tree) retiredTrees.push_back(std::move(cs.tree));
     if (cs.meshInterface) retiredMeshes.push_back(std::move(cs.meshInterface));
     cs.treePending = false;
 
@@ -481,21 +480,15 @@ void WorldState::BuildTree(ColliderSlot& cs, bool addObject) {
     for (const TreeTemplate& t : treeTemplates)
         if (t.vertexCount == mesh.vertices().size() && t.triangles == mesh.triangles()) match = &t;
     if (match) {
-        auto buffer = std::make_shared<TreeBuffer>(match->blob->size());
-        std::memcpy(buffer->data(), match->blob->data(), match->blob->size());
-        btOptimizedBvh* tree = btOptimizedBvh::deSerializeInPlace(buffer->data(), buffer->size(), false);
-        buffer->SetTree(tree);
+        auto tree = std::make_unique<btOptimizedBvh>(*match->tree);
         tree->refit(shape->getMeshInterface(), shape->getLocalAabbMin(), shape->getLocalAabbMax());
-        shape->setOptimizedBvh(tree, shape->getLocalScaling());
-        cs.treeBuffer = std::move(buffer);
+        shape->setOptimizedBvh(tree.get(), shape->getLocalScaling());
+        cs.tree = std::move(tree);
     } else {
         shape->buildOptimizedBvh();
-        if (treeTemplates.size() < 8) {
-            btOptimizedBvh* built = shape->getOptimizedBvh();
-            auto blob = std::make_shared<TreeBuffer>(built->calculateSerializeBufferSize());
-            if (built->serialize(blob->data(), blob->size(), false))
-                treeTemplates.push_back({mesh.triangles(), mesh.vertices().size(), std::move(blob)});
-        }
+        if (treeTemplates.size() < 8)
+            treeTemplates.push_back(
+                {mesh.triangles(), mesh.vertices().size(), std::make_unique<btOptimizedBvh>(*shape->getOptimizedBvh())});
     }
     cs.treePending = false;
     if (addObject) AddOwnObject(cs);
