@@ -108,7 +108,8 @@ for sub in info eval resave render mesh; do
     fail "$sub with missing macros: $(cat "$work/err")"
 done
 [ -e "$work/lone/o.txt" ] || [ -e "$work/lone/o.png" ] || [ -e "$work/lone/o.glb" ] && fail "a failed load wrote an output"
-grep -q '^module: none' "$work/out" && fail "info printed its verdict to the wrong stream"
+expect 1 "$tool" info "$work/lone/Composite.txt"
+grep -q '^module: none (.*3 macro files not found' "$work/out" || fail "info verdict with missing macros: $(cat "$work/out")"
 
 # render: a PNG of the requested size.
 expect 0 "$tool" render "$src/content/terrains/Canyons.txt" --out "$work/c.png" --size 64x32
