@@ -345,7 +345,10 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
             const auto g = static_cast<std::size_t>(gridIndex(block, k));
             const auto s = static_cast<std::size_t>(base + k);
             const Vec3 vg = vertices[g];
-            vertices[s] = vg + (glm::normalize(vg) * radius) * (-0.025f);
+            // A grid vertex at the centre (the terrain cancelled the radius) has no direction
+            // to hang along: its skirt vertex stays with it instead of becoming NaN.
+            const Vec3 down = glm::dot(vg, vg) > 0.0f ? glm::normalize(vg) : Vec3(0.0f);
+            vertices[s] = vg + (down * radius) * (-0.025f);
             normals[s] = normals[g];
             colors[s] = colors[g];
             uvs[s] = uvs[g];

@@ -159,6 +159,17 @@ TEST(SurfaceGeometry, NormalsAreUnitOrZeroNeverNaN) {
     }
 }
 
+// A terrain that cancels the radius puts every grid vertex at the centre: nothing of the mesh
+// becomes NaN (the skirts stay with their grid vertices, the normals are zero).
+TEST(SurfaceGeometry, CollapsedSphereGivesNoNaN) {
+    PlanetShape shape = ShapeWith(std::make_shared<noise::Const>(1.0f), -1.0f);
+    const SurfaceGeometry g = Build(SurfacePosition::TOP, 1, 0, 0, 4, shape);
+    for (std::size_t i = 0; i < g.vertices.size(); ++i) {
+        EXPECT_EQ(g.vertices[i], Vec3(0.0f)) << i;
+        EXPECT_EQ(g.normals[i], Vec3(0.0f)) << i;
+    }
+}
+
 TEST(SurfaceGeometry, ColoursAreTheOnePointTerrainValuesBitForBit) {
     struct Case {
         bool painted, bicubic;

@@ -125,6 +125,11 @@ expect 0 "$tool" build "$work/flat.json" "$work/flat.txt"
 expect 0 "$tool" render "$work/flat.txt" --out "$work/t.png" --size 1024x1024 --threads 2
 grep -q "(2 threads)" "$work/err" || fail "render --threads: $(cat "$work/err")"
 grep -q $'\r' "$work/err" && fail "render wrote progress updates to a file"
+# On a terminal (script's pseudo-terminal) the bar is redrawn in place.
+if command -v script >/dev/null; then
+  script -qec "'$tool' render '$work/flat.txt' --out '$work/t.png' --size 1024x1024" /dev/null >"$work/tty" 2>&1
+  grep -q $'\r\\[####' "$work/tty" || fail "render drew no bar on a terminal: $(od -c "$work/tty" | head -3)"
+fi
 
 # Limits of the numeric flags: out of range, not a number or not finite is bad usage (exit 2).
 islands="$src/content/terrains/Islands.txt"
