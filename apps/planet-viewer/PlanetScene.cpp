@@ -201,8 +201,6 @@ std::optional<PlanetScene> BuildPlanetScene(engine::Engine& engine, const SceneS
         why = "the atmosphere or sea template is missing (Prefabs/Atmosphere.txt, Prefabs/Hydrosphere.txt)";
         return std::nullopt;
     }
-    if (auto* r = s.atmosphere->GetComponent<engine::Renderer>())
-        if (r->sharedMaterial()) r->sharedMaterial()->SetFloat("_ShellScale", 1.045f);
 
     s.fog = &p.object().AddComponent<planet::FogController>();
     s.fog->camera = s.camera;

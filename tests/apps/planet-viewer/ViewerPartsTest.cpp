@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -333,6 +335,10 @@ TEST(BrushPainter, PicksTheGroundAndPaintsWithTheRightButton) {
 TEST(ViewerHud, KeysToggleHelpOverlaysAndTakeScreenshots) {
     planet::ThreadScheduler::totalThreads = 0;
     engine::platform::Platform::Reset();
+    const auto captures = std::filesystem::temp_directory_path() / ("viewer_hud_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(captures);
+    const std::filesystem::path previousCaptures = engine::platform::Platform::CaptureDirectory();
+    engine::platform::Platform::SetCaptureDirectory(captures);
     engine::Engine engine(ContentEngine());
     noise::TerrainResources::SetRoot(TG_CONTENT_DIR);
     engine::ScriptedInput input;
@@ -370,4 +376,6 @@ TEST(ViewerHud, KeysToggleHelpOverlaysAndTakeScreenshots) {
     engine.Frame(0.02);
     EXPECT_TRUE(engine.quitRequested());
     engine::platform::Platform::Reset();
+    engine::platform::Platform::SetCaptureDirectory(previousCaptures);
+    std::filesystem::remove_all(captures);
 }

@@ -1,0 +1,184 @@
+#include "apps/planet-viewer/FrameLoop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "apps/planet-viewer/DescentPath.h"
+#include "apps/planet-viewer/FrameStats.h"
+#include "apps/planet-viewer/KeyAxes.h"
+#include "apps/planet-viewer/PlanetScene.h"
+#include "apps/planet-viewer/ViewerHud.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/GlContext.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/ImmediateGui.h"
+#include "noise/TerrainResources.h"
+#include "planet/FlyCamera.h"
+#include "planet/Planet.h"
+#include "planet/ThreadScheduler.h"
+
+#ifndef PLANET_VIEWER_CONTENT_DIR
+#define PLANET_VIEWER_CONTENT_DIR "content"
+#endif
+
+namespace planet_viewer {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kScriptedFrame = 1.0 / 60.0;
+
+// The resources root: --resources, else ./content, else the source tree's content folder.
+fs::path ResourcesRoot(const ViewerOptions& o) {
+    if (!o.resources.empty()) return o.resources;
+    std::error_code ec;
+    if (fs::is_directory("content/shaders", ec)) return "content";
+    return PLANET_VIEWER_CONTENT_DIR;
+}
+
+// Screen captures go through the renderer (the platform's own capture has no pixels).
+class CaptureBackend : public engine::platform::HeadlessPlatform {
+public:
+    explicit CaptureBackend(engine::RenderSystem& rs) : rs_(rs) {}
+    bool CaptureScreen(const fs::path& file, int superSize) override { return rs_.Capture(file, superSize); }
+
+private:
+    engine::RenderSystem& rs_;
+};
+
+bool Busy(planet::Planet& p) {
+    planet::ThreadScheduler* s = planet::ThreadScheduler::Instance();
+    return !p.SubdivisionQueue().empty() || !p.GenerationQueue().empty() || planet::ThreadScheduler::UnfinishedJobs() != 0 ||
+           (s && s->pendingActions() != 0);
+}
+
+}  // namespace
+
+int Run(const ViewerOptions& o, const char* /*argv0*/) {
+    const fs::path root = ResourcesRoot(o);
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        std::fprintf(stderr, "planet-viewer: no resources folder %s (give --resources DIR)\n", root.string().c_str());
+        return 2;
+    }
+    const std::string terrain = o.terrainFile.empty() ? (root / "terrains" / "Continents.txt").string() : o.terrainFile;
+    noise::TerrainResources::SetRoot(root);
+
+    engine::EngineOptions eo;
+    eo.appName = "planet-viewer";
+    eo.persistentPrefs = false;
+    eo.resourcesRoot = root;
+    engine::Engine engine(eo);
+    engine::Screen::SetDefaultSize(o.width, o.height);
+    engine::Screen::SetSize(o.width, o.height);
+
+    engine::platform::GraphicsOptions go;
+    go.offscreen = o.headless;
+    go.title = "planet-viewer";
+    go.settings = engine::platform::Platform::settings();
+    go.settings.windowWidth = o.width;
+    go.settings.windowHeight = o.height;
+    std::string why;
+    engine::platform::Graphics graphics = engine::platform::OpenGraphics(go, why);
+    if (!graphics.context) engine::platform::ExitWithoutGraphics("planet-viewer", why);
+    const bool window = graphics.context->hasWindow();
+    std::fprintf(stderr, "planet-viewer: drawing %s (%s)\n", window ? "in a window" : "offscreen",
+                 graphics.context->description().c_str());
+
+    engine::GlRenderer renderer(engine.resources(), window);
+    engine::RenderSystem renderSystem(engine, &renderer);
+    engine::ui::ImmediateGui gui(engine);
+    CaptureBackend capture(renderSystem);
+    if (graphics.window) {
+        graphics.window->capture = [&renderSystem](const fs::path& file, int superSize) {
+            return renderSystem.Capture(file, superSize);
+        };
+        engine::platform::Platform::SetBackend(graphics.window.get());
+    } else {
+        engine::platform::Platform::SetBackend(&capture);
+    }
+    engine::ScriptedInput noInput;
+    KeyAxes keys(graphics.window ? static_cast<engine::InputSource*>(graphics.window.get()) : &noInput);
+    engine.SetInputSource(&keys);
+
+    // The sun, low over the planet's starting face so relief casts long shading.
+    engine::SceneObject& sun = engine.scene().CreateObject("Sun");
+    sun.transform().SetRotation(engine::LookAlong(engine::SafeNormalize(engine::Vec3(-0.55f, -0.35f, 0.75f)), engine::kUp));
+    engine::Light& light = sun.AddComponent<engine::Light>();
+    light.color = engine::Color(1.0f, 0.97f, 0.9f, 1.0f);
+    light.intensity = 1.1f;
+    light.shadows = false;
+    engine::RenderSettings::ambientLight = engine::Color(0.16f, 0.18f, 0.22f, 1.0f);
+
+    SceneSettings settings{terrain, o.width, o.height};
+    auto scene = BuildPlanetScene(engine, settings, why);
+    if (!scene) {
+        std::fprintf(stderr, "planet-viewer: %s\n", why.c_str());
+        return 1;
+    }
+    scene->camera->clearFlags = engine::CameraClear::SolidColor;
+    scene->camera->backgroundColor = engine::Color(0.0f, 0.0f, 0.012f, 1.0f);
+
+    FrameStats stats;
+    if (auto* hud = scene->cameraObject->GetComponent<ViewerHud>())
+        hud->frameMilliseconds = [&stats] { return stats.last(); };
+
+    const bool scripted = o.frames > 0;
+    if (o.flyTo) {
+        scene->fly->SetEnabled(false);
+        auto& path = scene->cameraObject->AddComponent<DescentPath>();
+        path.planet = scene->planet;
+        path.startDirection = engine::Vec3(0, 0, -1);
+        path.landingDirection = LandingDirection(*scene->planet, engine::Vec3(0, 0, -1));
+        path.startDistance = kOrbitDistance;
+        path.endAltitude = *o.flyTo;
+        path.descentFrames = std::max(1, o.frames * 4 / 5);
+    }
+
+    auto last = std::chrono::steady_clock::now();
+    for (long frame = 0; !engine.quitRequested() && (!scripted || frame < o.frames); ++frame) {
+        double dt = kScriptedFrame;
+        if (!scripted) {
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        const double t0 = ThreadCpuMilliseconds();
+        engine.Frame(dt);
+        stats.Add(ThreadCpuMilliseconds() - t0);
+        graphics.context->Present();
+    }
+
+    int code = 0;
+    if (!o.screenshot.empty()) {
+        for (int extra = 0; extra < 600 && Busy(*scene->planet); ++extra) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            engine.Frame(kScriptedFrame);
+            graphics.context->Present();
+        }
+        if (!renderSystem.Capture(o.screenshot, 1)) {
+            std::fprintf(stderr, "planet-viewer: could not write %s\n", o.screenshot.c_str());
+            code = 1;
+        }
+    }
+    if (o.bench) std::fprintf(stderr, "planet-viewer: main-thread CPU time per frame, %s\n", stats.Summary().c_str());
+    std::fprintf(stderr, "planet-viewer: GL errors: %d\n", renderer.glErrors());
+    engine::platform::Platform::SetBackend(nullptr);
+    return code;
+}
+
+}  // namespace planet_viewer
