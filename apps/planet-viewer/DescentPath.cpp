@@ -35,9 +35,12 @@ void DescentPath::PoseAt(int k, engine::Vec3& position, engine::Quat& rotation) 
     if (glm::length(travel) < 1e-4f) travel = glm::cross(dir, engine::kRight);
     travel = engine::SafeNormalize(travel);
     const engine::Vec3 down = -dir;
-    const engine::Vec3 horizon = engine::SafeNormalize(travel - dir * 0.18f);
-    // Look down at the planet until the last tenth of the altitude ratio, then at the horizon.
-    const float turn = engine::Clamp01((s - 0.55f) / 0.4f);
+    // Near the ground: 12 degrees below the geometric horizon, which dips as the camera rises.
+    const float dip = std::acos(engine::Clamp(groundRadius_ / (groundRadius_ + altitude), -1.0f, 1.0f));
+    const float pitch = dip + 12.0f * engine::kDeg2Rad;
+    const engine::Vec3 horizon = engine::SafeNormalize(travel * std::cos(pitch) - dir * std::sin(pitch));
+    // Look down at the planet for the first half of the way, then turn to the horizon.
+    const float turn = engine::Clamp01((s - 0.5f) / 0.4f);
     const float eased = turn * turn * (3 - 2 * turn);
     // Forward and up turn together in the plane of the travel and the vertical.
     const engine::Vec3 forward = engine::SafeNormalize(engine::SlerpVectors(down, horizon, eased));

@@ -2,8 +2,8 @@
 // DescentPath: flies its object along a scripted descent, from orbit to `endAltitude` above
 // the ground of the landing spot over the first `descentFrames` frames, then holds there.
 // The altitude falls geometrically (equal ratios per frame, eased at both ends); the camera
-// looks at the planet centre from orbit and turns to the horizon, a little below it, as it
-// comes down. Main thread only.
+// looks at the planet centre from orbit and turns, on the second half of the way, to look
+// 12 degrees below the horizon along its travel. Main thread only.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "apps/planet-viewer/DescentPath.h"
 #include "apps/planet-viewer/FrameStats.h"
@@ -60,10 +61,46 @@ private:
     engine::RenderSystem& rs_;
 };
 
+// The render module, timed: main-thread CPU time of its last frame (list building, culling and
+// the GL calls, with whatever work the GL driver does on this thread inside them).
+class TimedRenderSystem : public engine::RenderSystem {
+public:
+    using engine::RenderSystem::RenderSystem;
+    void OnRender() override {
+        const double t0 = ThreadCpuMilliseconds();
+        engine::RenderSystem::OnRender();
+        lastMs = ThreadCpuMilliseconds() - t0;
+    }
+    double lastMs = 0.0;
+};
+
 bool Busy(planet::Planet& p) {
     planet::ThreadScheduler* s = planet::ThreadScheduler::Instance();
     return !p.SubdivisionQueue().empty() || !p.GenerationQueue().empty() || planet::ThreadScheduler::UnfinishedJobs() != 0 ||
            (s && s->pendingActions() != 0);
+}
+
+// Deepest level of detail among the planet's patches, and the number of leaves.
+void LevelOfDetail(planet::Planet& p, int& deepest, int& leaves) {
+    deepest = 0;
+    leaves = 0;
+    std::vector<planet::Surface*> stack;
+    for (const auto& h : p.surfaces)
+        if (planet::Surface* s = h.get()) stack.push_back(s);
+    while (!stack.empty()) {
+        planet::Surface* s = stack.back();
+        stack.pop_back();
+        bool children = false;
+        for (const auto& c : s->subSurfaces)
+            if (planet::Surface* k = c.get()) {
+                stack.push_back(k);
+                children = true;
+            }
+        if (!children) {
+            ++leaves;
+            deepest = std::max(deepest, static_cast<int>(s->lodLevel));
+        }
+    }
 }
 
 }  // namespace
@@ -85,22 +122,28 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
     engine::Engine engine(eo);
     engine::Screen::SetDefaultSize(o.width, o.height);
     engine::Screen::SetSize(o.width, o.height);
+    engine::platform::Platform::SetQualityLevel(o.quality);
 
-    engine::platform::GraphicsOptions go;
-    go.offscreen = o.headless;
-    go.title = "planet-viewer";
-    go.settings = engine::platform::Platform::settings();
-    go.settings.windowWidth = o.width;
-    go.settings.windowHeight = o.height;
-    std::string why;
-    engine::platform::Graphics graphics = engine::platform::OpenGraphics(go, why);
-    if (!graphics.context) engine::platform::ExitWithoutGraphics("planet-viewer", why);
-    const bool window = graphics.context->hasWindow();
-    std::fprintf(stderr, "planet-viewer: drawing %s (%s)\n", window ? "in a window" : "offscreen",
-                 graphics.context->description().c_str());
-
-    engine::GlRenderer renderer(engine.resources(), window);
-    engine::RenderSystem renderSystem(engine, &renderer);
+    engine::platform::Graphics graphics;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    if (!o.noDraw) {
+        engine::platform::GraphicsOptions go;
+        go.offscreen = o.headless;
+        go.title = "planet-viewer";
+        go.settings = engine::platform::Platform::settings();
+        go.settings.windowWidth = o.width;
+        go.settings.windowHeight = o.height;
+        std::string why;
+        graphics = engine::platform::OpenGraphics(go, why);
+        if (!graphics.context) engine::platform::ExitWithoutGraphics("planet-viewer", why);
+        const bool window = graphics.context->hasWindow();
+        std::fprintf(stderr, "planet-viewer: drawing %s (%s)\n", window ? "in a window" : "offscreen",
+                     graphics.context->description().c_str());
+        renderer = std::make_unique<engine::GlRenderer>(engine.resources(), window);
+    } else {
+        std::fprintf(stderr, "planet-viewer: not drawing (render lists only)\n");
+    }
+    TimedRenderSystem renderSystem(engine, renderer.get());
     engine::ui::ImmediateGui gui(engine);
     CaptureBackend capture(renderSystem);
     if (graphics.window) {
@@ -125,6 +168,7 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
     engine::RenderSettings::ambientLight = engine::Color(0.16f, 0.18f, 0.22f, 1.0f);
 
     SceneSettings settings{terrain, o.width, o.height};
+    std::string why;
     auto scene = BuildPlanetScene(engine, settings, why);
     if (!scene) {
         std::fprintf(stderr, "planet-viewer: %s\n", why.c_str());
@@ -133,7 +177,7 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
     scene->camera->clearFlags = engine::CameraClear::SolidColor;
     scene->camera->backgroundColor = engine::Color(0.0f, 0.0f, 0.012f, 1.0f);
 
-    FrameStats stats;
+    FrameStats stats, renderStats, drawCalls;
     if (auto* hud = scene->cameraObject->GetComponent<ViewerHud>())
         hud->frameMilliseconds = [&stats] { return stats.last(); };
 
@@ -149,6 +193,9 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
         path.descentFrames = std::max(1, o.frames * 4 / 5);
     }
 
+    // Benchmarks keep real time at 60 frames a second, so the pool builds what a person would see.
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kScriptedFrame));
+    auto deadline = std::chrono::steady_clock::now();
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; !engine.quitRequested() && (!scripted || frame < o.frames); ++frame) {
         double dt = kScriptedFrame;
@@ -160,7 +207,13 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
         const double t0 = ThreadCpuMilliseconds();
         engine.Frame(dt);
         stats.Add(ThreadCpuMilliseconds() - t0);
-        graphics.context->Present();
+        renderStats.Add(renderSystem.lastMs);
+        if (renderer) drawCalls.Add(renderer->stats().drawCalls);
+        if (graphics.context) graphics.context->Present();
+        if (o.bench) {
+            deadline += period;
+            std::this_thread::sleep_until(deadline);
+        }
     }
 
     int code = 0;
@@ -168,15 +221,27 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
         for (int extra = 0; extra < 600 && Busy(*scene->planet); ++extra) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             engine.Frame(kScriptedFrame);
-            graphics.context->Present();
+            if (graphics.context) graphics.context->Present();
         }
         if (!renderSystem.Capture(o.screenshot, 1)) {
             std::fprintf(stderr, "planet-viewer: could not write %s\n", o.screenshot.c_str());
             code = 1;
         }
     }
-    if (o.bench) std::fprintf(stderr, "planet-viewer: main-thread CPU time per frame, %s\n", stats.Summary().c_str());
-    std::fprintf(stderr, "planet-viewer: GL errors: %d\n", renderer.glErrors());
+    if (o.bench) {
+        std::fprintf(stderr, "planet-viewer: main-thread CPU time per frame, %s\n", stats.Summary().c_str());
+        std::fprintf(stderr, "planet-viewer: of it in the render module, %s\n", renderStats.Summary().c_str());
+        int deepest = 0, leaves = 0;
+        LevelOfDetail(*scene->planet, deepest, leaves);
+        const float altitude =
+            glm::length(scene->cameraObject->transform().position() - scene->planet->transform().position()) - kPlanetRadius;
+        std::fprintf(stderr, "planet-viewer: at the end: altitude %.2f, %d leaf patches, deepest level %d\n", altitude,
+                     leaves, deepest);
+        if (renderer)
+            std::fprintf(stderr, "planet-viewer: draw calls per frame: median %.0f, most %.0f\n", drawCalls.Median(),
+                         drawCalls.Worst());
+    }
+    if (renderer) std::fprintf(stderr, "planet-viewer: GL errors: %d\n", renderer->glErrors());
     engine::platform::Platform::SetBackend(nullptr);
     return code;
 }

@@ -51,7 +51,7 @@ void Colour(engine::Engine& e, planet::SurfaceColor& c) {
     c.texture2 = LoadTexture(e, "textures/Band3.png");
     c.texture3 = LoadTexture(e, "textures/Band1.png");
     c.texture4 = LoadTexture(e, "textures/Band4.png");
-    c.textureScales = engine::Vec4(24, 16, 16, 12);
+    c.textureScales = engine::Vec4(160, 120, 120, 90);
     c.useBumpMaps = true;
     c.normal1 = LoadTexture(e, "textures/Band2_normal.png");
     c.normal2 = LoadTexture(e, "textures/Band3_normal.png");

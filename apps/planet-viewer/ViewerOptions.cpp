@@ -39,7 +39,9 @@ ParseResult Parse(int argc, const char* const* argv, ViewerOptions& out) {
     auto* fly = app.add_option("--fly-to", flyTo, "Scripted descent from orbit to this altitude above sea level")
                     ->check(CLI::Range(0.01f, 10000.0f));
     app.add_option("--size", size, "Window or image size WxH (default 1280x720)");
+    app.add_option("--quality", out.quality, "Quality preset: 0 low, 1 medium, 2 high (default)")->check(CLI::Range(0, 2));
     app.add_flag("--bench", out.bench, "Print the main thread's CPU time per frame (median, worst)");
+    app.add_flag("--no-draw", out.noDraw, "Build and cull the render lists but draw nothing (no GL; with --frames)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -50,6 +52,8 @@ ParseResult Parse(int argc, const char* const* argv, ViewerOptions& out) {
     if (!size.empty() && !ParseSize(size, out.width, out.height))
         return {2, "planet-viewer: --size takes WxH with sizes from 1 to 16384, not " + size};
     if (fly->count() > 0) out.flyTo = flyTo;
+    if (out.noDraw && (out.frames == 0 || !out.screenshot.empty()))
+        return {2, "planet-viewer: --no-draw needs --frames and takes no --screenshot"};
     if (out.headless && out.frames == 0) out.frames = 1;
     return {};
 }

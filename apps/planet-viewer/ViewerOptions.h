@@ -2,7 +2,7 @@
 // ViewerOptions: the command line of planet-viewer. Any thread.
 //
 //   planet-viewer [TERRAIN_FILE] [--resources DIR] [--prefs DIR] [--headless] [--frames N]
-//                 [--screenshot FILE] [--fly-to ALTITUDE] [--size WxH] [--bench]
+//                 [--screenshot FILE] [--fly-to ALTITUDE] [--size WxH] [--quality N] [--bench] [--no-draw]
 // Parse fills the options, or returns the exit code to leave with at once (0 after --help,
 // 2 on a usage error, with the message in `message`).
 
@@ -22,6 +22,8 @@ struct ViewerOptions {
     int width = 1280;
     int height = 720;
     bool bench = false;         // print frame-time figures of the run
+    bool noDraw = false;        // build and cull the render lists but draw nothing (no GL)
+    int quality = 2;            // the renderer's quality preset: 0 low, 1 medium, 2 high
 };
 
 struct ParseResult {

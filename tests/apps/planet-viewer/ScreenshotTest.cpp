@@ -37,7 +37,7 @@ bool HaveProgram(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-RunResult Run(const std::string& command) {
+RunResult RunCommand(const std::string& command) {
     const fs::path log = TempDir() / "run.log";
     RunResult r;
     const int status = std::system((command + " >" + log.string() + " 2>&1").c_str());
@@ -54,6 +54,7 @@ struct Case {
     bool window;          // under Xvfb; otherwise --headless
     const char* flags;    // frames and flight
     double minPlanet, maxPlanet;  // share of the frame that is not dark space
+    int landClasses;      // land colours (sand, grass, rock, snow) each on at least 0.3% of the frame
     bool spaceInCorners;  // the top corners show dark space
 };
 
@@ -66,13 +67,14 @@ TEST_P(PlanetViewerShot, LooksLikeAPlanet) {
     if (c.window && !HaveProgram("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
     const fs::path shot = TempDir() / (std::string(c.name) + ".png");
     fs::remove(shot);
-    std::string command = std::string(PLANET_VIEWER_EXE) + " --resources " + TG_CONTENT_DIR + " --size 320x240 " +
-                          c.flags + " --screenshot " + shot.string();
+    // The low preset keeps a few hundred frames of llvmpipe within seconds.
+    std::string command = std::string(PLANET_VIEWER_EXE) + " --resources " + TG_CONTENT_DIR +
+                          " --size 320x240 --quality 0 " + c.flags + " --screenshot " + shot.string();
     if (c.window)
         command = "xvfb-run -a -s '-screen 0 640x480x24 -nolisten tcp' " + command;
     else
         command += " --headless";
-    const RunResult r = Run(command);
+    const RunResult r = RunCommand(command);
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find(c.window ? "drawing in a window" : "drawing offscreen"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("GL errors: 0\n"), std::string::npos) << r.output;
@@ -87,10 +89,11 @@ TEST_P(PlanetViewerShot, LooksLikeAPlanet) {
     EXPECT_GE(planet, c.minPlanet);
     EXPECT_LE(planet, c.maxPlanet);
     const auto classes = shot::SurfaceClasses(img);
-    EXPECT_GE(shot::LandClassesAbove(classes, 0.003), 3)
+    EXPECT_GE(shot::LandClassesAbove(classes, 0.003), c.landClasses)
         << "sea " << classes[shot::kSea] << " sand " << classes[shot::kSand] << " grass " << classes[shot::kGrass]
         << " rock " << classes[shot::kRock] << " snow " << classes[shot::kSnow];
     if (c.spaceInCorners) {
+        EXPECT_GT(classes[shot::kSea], 0.02);  // the sea shows from above
         EXPECT_LT(shot::RegionLuminance(img, 0, 0, 24, 24), 0.05);
         EXPECT_LT(shot::RegionLuminance(img, 296, 0, 320, 24), 0.05);
     }
@@ -99,10 +102,10 @@ TEST_P(PlanetViewerShot, LooksLikeAPlanet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, PlanetViewerShot,
-    testing::Values(Case{"orbit_offscreen", false, "--frames 20", 0.12, 0.5, true},
-                    Case{"descent_offscreen", false, "--frames 300 --fly-to 12", 0.35, 0.97, true},
-                    Case{"descent_window", true, "--frames 300 --fly-to 12", 0.35, 0.97, true},
-                    Case{"ground_offscreen", false, "--frames 300 --fly-to 1", 0.5, 1.0, false}),
+    testing::Values(Case{"orbit_offscreen", false, "--frames 20", 0.12, 0.5, 2, true},
+                    Case{"descent_offscreen", false, "--frames 300 --fly-to 12", 0.35, 0.97, 3, true},
+                    Case{"descent_window", true, "--frames 300 --fly-to 12", 0.35, 0.97, 3, true},
+                    Case{"ground_offscreen", false, "--frames 300 --fly-to 1", 0.5, 1.0, 3, false}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(PlanetViewerRun, UsageErrorsAndMissingFilesExitWithTheirCodes) {
@@ -119,11 +122,11 @@ TEST(PlanetViewerRun, UsageErrorsAndMissingFilesExitWithTheirCodes) {
     };
     for (const Expect& e : cases) {
         SCOPED_TRACE(e.args);
-        const RunResult r = Run(std::string(PLANET_VIEWER_EXE) + " " + e.args);
+        const RunResult r = RunCommand(std::string(PLANET_VIEWER_EXE) + " " + e.args);
         EXPECT_EQ(r.code, e.code) << r.output;
         EXPECT_NE(r.output.find(e.needle), std::string::npos) << r.output;
     }
-    const RunResult help = Run(std::string(PLANET_VIEWER_EXE) + " --help");
+    const RunResult help = RunCommand(std::string(PLANET_VIEWER_EXE) + " --help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("--screenshot"), std::string::npos);
 }

@@ -44,7 +44,7 @@ int Classify(int r, int g, int b) {
     const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
     if (hi < kDarkLevel) return -1;
     const double sat = hi > 0 ? double(hi - lo) / hi : 0.0;
-    if (lo > 170 && sat < 0.12) return kSnow;
+    if (lo > 150 && sat < 0.22) return kSnow;  // white, a little blue under the haze
     if (b > r + 12 && b >= g) return kSea;
     if (g > r + 6 && g > b + 6) return kGrass;
     if (r >= g && g > b && sat > 0.12) {
