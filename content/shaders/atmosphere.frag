@@ -34,8 +34,10 @@ void main() {
     float t0 = max(shell.x, 0.0);
     float t1 = shell.y;
     vec2 ground = Sphere(o, d, inner);
-    if (ground.x <= ground.y && ground.y > 0.0) t1 = min(t1, max(ground.x, 0.0));
-    float path = max(t1 - t0, 0.0) / max(outer - inner, 1e-6);
+    bool hitsGround = ground.x <= ground.y && ground.y > 0.0;
+    if (hitsGround) t1 = min(t1, max(ground.x, 0.0));
+    // In shell thicknesses; over the ground the haze is thinner than toward the sky.
+    float path = max(t1 - t0, 0.0) / max(outer - inner, 1e-6) * (hitsGround ? 0.35 : 1.0);
 
     // Light at the middle of the path: the day side bright, a soft edge past the terminator.
     vec3 mid = o + d * (0.5 * (t0 + t1));
