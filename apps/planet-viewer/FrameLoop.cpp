@@ -26,6 +26,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/GlImGuiRenderer.h"
+#include "engine/ui/ImGuiBackend.h"
 #include "engine/ui/ImmediateGui.h"
 #include "noise/TerrainResources.h"
 #include "planet/FlyCamera.h"
@@ -73,6 +75,13 @@ public:
     }
     double lastMs = 0.0;
 };
+
+// Shows the finished frame: a window gets it blitted and swapped; offscreen there is nothing to do.
+void Show(engine::platform::Graphics& g, engine::GlRenderer* renderer) {
+    if (!g.context || !renderer || !g.context->hasWindow()) return;
+    renderer->BlitToWindow(engine::Screen::width(), engine::Screen::height());
+    g.context->Present();
+}
 
 bool Busy(planet::Planet& p) {
     planet::ThreadScheduler* s = planet::ThreadScheduler::Instance();
@@ -139,12 +148,19 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
         const bool window = graphics.context->hasWindow();
         std::fprintf(stderr, "planet-viewer: drawing %s (%s)\n", window ? "in a window" : "offscreen",
                      graphics.context->description().c_str());
-        renderer = std::make_unique<engine::GlRenderer>(engine.resources(), window);
+        renderer = std::make_unique<engine::GlRenderer>(engine.resources());
     } else {
         std::fprintf(stderr, "planet-viewer: not drawing (render lists only)\n");
     }
     TimedRenderSystem renderSystem(engine, renderer.get());
-    engine::ui::ImmediateGui gui(engine);
+    // The GUI pass (frame time, key help, overlay labels) drawn through Dear ImGui.
+    engine::ui::ImGuiBackend imgui;
+    std::unique_ptr<engine::ui::GlImGuiRenderer> imguiGl;
+    if (renderer) {
+        imguiGl = std::make_unique<engine::ui::GlImGuiRenderer>(engine.resources(), imgui);
+        imgui.onDrawData = [&imguiGl](const ImDrawData* d) { imguiGl->Render(d); };
+    }
+    engine::ui::ImmediateGui gui(engine, renderer ? &imgui : nullptr);
     CaptureBackend capture(renderSystem);
     if (graphics.window) {
         graphics.window->capture = [&renderSystem](const fs::path& file, int superSize) {
@@ -209,7 +225,7 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
         stats.Add(ThreadCpuMilliseconds() - t0);
         renderStats.Add(renderSystem.lastMs);
         if (renderer) drawCalls.Add(renderer->stats().drawCalls);
-        if (graphics.context) graphics.context->Present();
+        Show(graphics, renderer.get());
         if (o.bench) {
             deadline += period;
             std::this_thread::sleep_until(deadline);
@@ -221,7 +237,7 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
         for (int extra = 0; extra < 600 && Busy(*scene->planet); ++extra) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             engine.Frame(kScriptedFrame);
-            if (graphics.context) graphics.context->Present();
+            Show(graphics, renderer.get());
         }
         if (!renderSystem.Capture(o.screenshot, 1)) {
             std::fprintf(stderr, "planet-viewer: could not write %s\n", o.screenshot.c_str());
