@@ -30,6 +30,7 @@
 #include "game_shell/level_manager.h"
 #include "game_shell/model_selection.h"
 #include "scenes/GameScenes.h"
+#include "scenes/MissionWorld.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -210,6 +211,9 @@ void BuildMission(Scene& s, const MissionScene& m) {
     dev.AddComponent<check_fps>().timber = &timber;
     SceneObject& fader = s.CreateObject("Fader");
     fader.AddComponent<CameraFader>().fadeOutTexture = "UI/fade";
+
+    // The town and the mission's own objects, from the mission table.
+    MissionWorld::Build(s);
 }
 
 }  // namespace

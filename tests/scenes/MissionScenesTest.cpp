@@ -1,0 +1,270 @@
+// The mission scenes as the game runs them (physics, navigation, the retained UI and its
+// pointer events, the GUI pass): every scene loads with its world and reports no error; the
+// first walking mission is cleared by dragging the joystick and the first driving mission by
+// driving the bus on the "Vertical" axis, through the real physics.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/controls/AxisRegistry.h"
+#include "engine/controls/PointerInput.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game_shell/GameManager.h"
+#include "game_shell/MenuManger.h"
+#include "game_shell/TaptoContinue.h"
+#include "game_shell/TextTyping.h"
+#include "game_shell/gamplaymanager.h"
+#include "gameplay/ArrowPointer.h"
+#include "gameplay/SimpleJoystick.h"
+#include "gameplay/airplain.h"
+#include "gameplay/check_AI_car.h"
+#include "gameplay/check_animation.h"
+#include "gameplay/destination.h"
+#include "gameplay/door_in.h"
+#include "gameplay/halo_control.h"
+#include "gameplay/parking.h"
+#include "gameplay/trigger.h"
+#include "gameplay/triiger_woods.h"
+#include "gameplay/water_trigger.h"
+#include "gameplay/zoopoints.h"
+#include "scenes/GameScenes.h"
+#include "scenes/MissionTable.h"
+#include "tests/support/UiPointers.h"
+#include "vehicle/VehicleController.h"
+
+namespace scenes {
+namespace {
+
+using game_shell::GameManager;
+using gameplay::destination;
+using gameplay::SimpleJoystick;
+
+// The engine's fixed physics step: one step per frame.
+constexpr double kStep = 0.02;
+
+void ResetProcessState() {
+    GameManager::GameOver = GameManager::LevelCleared = GameManager::GamePaused = GameManager::PauseOnce = false;
+    game_shell::MenuManger::sound_bool = true;
+    game_shell::MenuManger::async2.reset();
+    game_shell::TaptoContinue::async1.reset();
+    game_shell::gamplaymanager::async1.reset();
+    game_shell::TextTyping::person_controls = false;
+    gameplay::ArrowPointer::follow_bool = false;
+    destination::done = destination::start_timer_bool = false;
+    destination::timer_f = 0.0f;
+    gameplay::check_animation::idle_bool = gameplay::check_animation::walk_bool = gameplay::check_animation::run_bool = false;
+    SimpleJoystick::drag_bool = false;
+    SimpleJoystick::HorizintalAxis.reset();
+    SimpleJoystick::VerticalAxis.reset();
+    engine::controls::AxisRegistry::Global().Reset();
+    engine::audio::AudioListener::SetVolume(1.0f);
+    engine::platform::Platform::Reset();
+}
+
+engine::EngineOptions Options() {
+    engine::EngineOptions o;
+    o.persistentPrefs = false;
+    o.resourcesRoot = TG_CONTENT_DIR;
+    return o;
+}
+
+class MissionScenesTest : public ::testing::Test {
+protected:
+    MissionScenesTest()
+        : engine(Options()),
+          physics(engine),
+          navigation(engine),
+          ui(engine),
+          gui(engine),
+          pointers(engine, testsupport::UiPointerRaycast) {
+        ResetProcessState();
+        engine::platform::Platform::SetScreenSize(1280, 720);
+        engine.SetInputSource(&input);
+        GameScenes::RegisterAll(engine);
+    }
+    ~MissionScenesTest() override { ResetProcessState(); }
+
+    engine::Scene& scene() { return engine.scene(); }
+    engine::SceneObject* Find(const char* name) { return scene().FindIncludingInactive(name); }
+    void Frames(int n) { engine.RunFrames(n, kStep); }
+    // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
+    template <class F>
+    bool RunUntil(F done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
+            if (done()) return true;
+            engine.Frame(kStep);
+        }
+        return done();
+    }
+    bool BriefingOver() { return Find("GamePlayUI")->activeInHierarchy(); }
+    std::size_t Errors() const {
+        std::size_t n = 0;
+        for (const auto& e : log.entries()) n += e.level == engine::LogLevel::Error;
+        return n;
+    }
+
+    engine::LogCapture log;
+    engine::Engine engine;
+    engine::PhysicsWorld physics;
+    engine::navigation::NavigationSystem navigation;
+    engine::ui::UiSystem ui;
+    engine::ui::ImmediateGui gui;
+    engine::controls::PointerInput pointers;
+    engine::ScriptedInput input;
+};
+
+// Each mission scene holds the world its table row asks for, and a second of play reports no
+// error and loses nothing.
+class EveryMissionScene : public MissionScenesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryMissionScene, HoldsItsWorld) {
+    const MissionTable table = MissionTable::Load(engine.resources());
+    {
+        const int index = GetParam();
+        const MissionParams* m = table.Find(index);
+        ASSERT_NE(m, nullptr);
+        engine.StartScene(index);
+        Frames(50);
+        EXPECT_EQ(Errors(), 0u) << testing::PrintToString(log.lines());
+        EXPECT_FALSE(GameManager::GameOver);
+        ASSERT_NE(Find("Town"), nullptr);
+
+        engine::SceneObject* goal = Find("Destination");
+        ASSERT_NE(goal, nullptr);
+        EXPECT_EQ(goal->tag(), "Destination");
+        ASSERT_NE(goal->GetComponent<destination>(), nullptr);
+        EXPECT_EQ(goal->GetComponent<destination>()->canvas.get(), Find("Canvas"));
+        const engine::Vec3 g = goal->transform().position();
+        EXPECT_EQ(engine::Vec2(g.x, g.z), m->goalAt);
+        EXPECT_EQ(scene().FindObjectOfType<gameplay::parking>(true) != nullptr, m->goal == GoalKind::Bay);
+
+        if (m->guideIsPlayer) {
+            engine::SceneObject* guide = Find("Guide");
+            ASSERT_NE(guide, nullptr);
+            EXPECT_EQ(guide->tag(), "Player");
+            EXPECT_EQ(scene().FindWithTag("Player"), guide);
+            engine::SceneObject* hips = guide->FindChild("mixamorig:Hips");
+            ASSERT_NE(hips, nullptr);
+            EXPECT_NE(hips->GetComponent<engine::CapsuleCollider>(), nullptr);
+            const engine::Vec3 p = guide->transform().position();
+            EXPECT_EQ(engine::Vec2(p.x, p.z), m->start);
+            EXPECT_EQ(Find("Bus"), nullptr);
+            EXPECT_EQ(scene().FindObjectOfType<SimpleJoystick>(true) != nullptr, m->kind == MissionKind::Walking);
+            for (const char* name : {"Girl", "Boy"}) {
+                engine::SceneObject* t = Find(name);
+                ASSERT_NE(t, nullptr) << name;
+                EXPECT_EQ(t->GetComponent<engine::navigation::NavMeshAgent>() != nullptr, m->tourists && !m->airliner);
+            }
+        } else {
+            engine::SceneObject* bus = Find("Bus");
+            ASSERT_NE(bus, nullptr);
+            EXPECT_EQ(bus->tag(), "Player");
+            EXPECT_NE(bus->GetComponent<vehicle::VehicleController>(), nullptr);
+            // Standing on its wheels where the table puts it, not fallen through the ground.
+            const engine::Vec3 p = bus->transform().position();
+            EXPECT_NEAR(p.x, m->start.x, 0.5f);
+            EXPECT_NEAR(p.z, m->start.y, 0.5f);
+            EXPECT_NEAR(p.y, 0.6f, 0.3f);
+            EXPECT_EQ(Find("Guide"), nullptr);
+            EXPECT_EQ(scene().FindObjectsOfType<gameplay::triiger_woods>(true).size(),
+                      static_cast<std::size_t>(std::max(m->trailerLogs, 0)));
+        }
+        EXPECT_EQ(scene().FindObjectsOfType<gameplay::trigger>(true).size(), m->obstacles.size());
+        EXPECT_EQ(scene().FindObjectsOfType<gameplay::water_trigger>(true).size(), m->water.size());
+        EXPECT_EQ(scene().FindObjectsOfType<gameplay::check_AI_car>(true).size(), static_cast<std::size_t>(m->traffic));
+        EXPECT_EQ(scene().FindObjectsOfType<gameplay::halo_control>(true).size(), m->lights ? 2u : 0u);
+        EXPECT_EQ(scene().FindObjectsOfType<gameplay::door_in>(true).size(), m->doors ? 2u : 0u);
+        EXPECT_EQ(scene().FindObjectsOfType<gameplay::zoopoints>(true).size(), m->zoo ? 3u : 0u);
+        EXPECT_EQ(scene().FindObjectsOfType<gameplay::airplain>(true).size(), m->airliner ? 1u : 0u);
+        // Nothing of the level happened by itself in the first second.
+        EXPECT_FALSE(destination::done);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, EveryMissionScene, ::testing::Range(GameScenes::kFirstMission, GameScenes::kLastMission + 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Scene" + std::to_string(info.param); });
+
+// Mission 1: the briefing ends, the airliner lands and lets the tourists out, and the guide,
+// walked by a finger holding the joystick forward, reaches the stair; the camera sweep clears
+// the level and the clear pays.
+TEST_F(MissionScenesTest, TheFirstWalkingMissionIsClearedByTheJoystick) {
+    engine.StartScene(3);
+    ASSERT_TRUE(RunUntil([&] { return BriefingOver(); }, 30.0));
+    Frames(1);  // the controls shown with the gameplay UI start
+    EXPECT_TRUE(Find("Tourists")->activeSelf());  // the plane has landed
+    EXPECT_TRUE(Find("Stair")->activeSelf());
+    const engine::Vec3 start = Find("Guide")->transform().position();
+
+    const engine::Rect stick = Find("Joystick Stick")->GetComponent<engine::ui::RectTransform>()->ScreenRect();
+    const engine::Vec2 centre{stick.x + stick.width * 0.5f, stick.y + stick.height * 0.5f};
+    input.PointerDown(centre);
+    Frames(1);
+    ASSERT_TRUE(SimpleJoystick::drag_bool);
+    // Push the stick to the top of its range: straight ahead at walking pace.
+    for (int i = 1; i <= 5; ++i) {
+        input.PointerMove(centre + engine::Vec2(0.0f, 12.0f * static_cast<float>(i)));
+        Frames(1);
+    }
+    ASSERT_NEAR(SimpleJoystick::verticalValue(), 1.0f, 1e-4f);
+    ASSERT_TRUE(RunUntil([] { return destination::done; }, 20.0));
+    input.PointerUp(centre);
+    Frames(1);
+    const engine::Vec3 arrived = Find("Guide")->transform().position();
+    EXPECT_GT(glm::distance(arrived, start), 12.0f);
+    EXPECT_LT(glm::distance(engine::Vec2(arrived.x, arrived.z), engine::Vec2(0, -222)), 4.0f);
+    EXPECT_TRUE(game_shell::TextTyping::person_controls);
+
+    ASSERT_TRUE(RunUntil([] { return GameManager::LevelCleared; }, 12.0));
+    Frames(2);
+    EXPECT_FALSE(GameManager::GameOver);
+    EXPECT_EQ(engine.prefs().GetInt("Money"), 200);
+    EXPECT_EQ(engine.prefs().GetInt("levelscleared"), 3);
+    EXPECT_EQ(Errors(), 0u) << testing::PrintToString(log.lines());
+}
+
+// Mission 3, the first driving mission: after the briefing the bus is driven on the throttle
+// axis down the avenue into the parking bay; the bay freezes it, turns green, and the typed
+// success text clears the level with its pay. The timber stays on the trailer.
+TEST_F(MissionScenesTest, TheFirstDrivingMissionIsClearedByDrivingTheBus) {
+    engine.StartScene(5);
+    ASSERT_TRUE(RunUntil([&] { return BriefingOver(); }, 30.0));
+    engine::SceneObject* bus = Find("Bus");
+    const engine::Vec3 start = bus->transform().position();
+    input.SetAxis("Vertical", 1.0f);
+    input.SetAxis("Horizontal", 0.0f);
+    ASSERT_TRUE(RunUntil([] { return destination::done || GameManager::GameOver; }, 30.0));
+    ASSERT_FALSE(GameManager::GameOver) << testing::PrintToString(log.lines());
+    input.SetAxis("Vertical", 0.0f);
+    const engine::Vec3 arrived = bus->transform().position();
+    EXPECT_GT(arrived.z - start.z, 35.0f);
+    EXPECT_NEAR(arrived.x, 3.0f, 1.5f);
+    Frames(25);
+    // Frozen where it arrived, and the bay is green.
+    EXPECT_LT(glm::distance(bus->transform().position(), arrived), 0.05f);
+    EXPECT_EQ(bus->GetComponent<engine::Rigidbody>()->constraints, engine::RigidbodyConstraints::FreezeAll);
+    ASSERT_TRUE(RunUntil([] { return GameManager::LevelCleared; }, 15.0));
+    Frames(2);
+    EXPECT_FALSE(GameManager::GameOver);
+    EXPECT_EQ(engine.prefs().GetInt("Money"), 200);
+    EXPECT_EQ(engine.prefs().GetInt("levelscleared"), 5);
+    EXPECT_EQ(engine.prefs().GetInt("timber"), 0);
+    EXPECT_EQ(Errors(), 0u) << testing::PrintToString(log.lines());
+}
+
+}  // namespace
+}  // namespace scenes
