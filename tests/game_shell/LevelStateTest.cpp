@@ -251,7 +251,7 @@ TEST_F(LevelState, PressingAHiddenOrCoveredButtonDoesNothingAndSaysSo) {
 }
 
 TEST_F(LevelState, WalkingSceneSweepRaisesLevelClearedTenSecondsLater) {
-    Start(3);
+    Start(4);  // a walking scene whose tourists are there from the start (scene 3's come by plane)
     Frames(1);
     engine::SceneObject* rig = engine.scene().Find("MultipurposeCameraRig");
     ASSERT_NE(rig, nullptr);
