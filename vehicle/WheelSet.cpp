@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "engine/core/SceneObject.h"
@@ -19,35 +18,27 @@ using engine::Vec3;
 
 namespace {
 
-// Wheel rays see solid colliders only: triggers (in no broadphase pair) and the vehicle's own
-// body are skipped.
+// Wheel rays see solid colliders only: triggers and the vehicle's own body are skipped.
 class Raycaster : public btVehicleRaycaster {
 public:
-    Raycaster(btCollisionWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
+    Raycaster(engine::PhysicsWorld& world, const engine::Rigidbody& self) : world_(world), self_(self) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Closest : btCollisionWorld::ClosestRayResultCallback {
-            const btCollisionObject* self;
-            Closest(const btVector3& a, const btVector3& b, const btCollisionObject* s)
-                : ClosestRayResultCallback(a, b), self(s) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                if (proxy->m_clientObject == self) return false;
-                return ClosestRayResultCallback::needsCollision(proxy);
-            }
-        } cb(from, to, self_);
-        // The exact ray test: the approximate one strays by decimetres on large boxes.
-        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+        const Vec3 a = FromBullet(from), b = FromBullet(to);
+        const float length = glm::length(b - a);
+        engine::CastFilter filter;
+        filter.ignore = &self_;
+        engine::RaycastHit hit;
+        if (length <= 0.0f || !world_.RaycastAsItStands(a, (b - a) / length, length, &hit, filter)) return nullptr;
+        result.m_hitPointInWorld = ToBullet(hit.point);
+        result.m_hitNormalInWorld = ToBullet(hit.normal);
+        result.m_distFraction = hit.distance / length;
+        return hit.collider ? static_cast<void*>(hit.collider) : static_cast<void*>(&result);
     }
 
 private:
-    btCollisionWorld& world_;
-    const btCollisionObject* self_;
+    engine::PhysicsWorld& world_;
+    const engine::Rigidbody& self_;
 };
 
 }  // namespace
@@ -66,7 +57,7 @@ bool WheelSet::Prepare(engine::Rigidbody& rb, engine::SceneObject& root, const W
 
     wheels_.clear();
     vehicle_.reset();
-    raycaster_ = std::make_unique<Raycaster>(world->native(), body);
+    raycaster_ = std::make_unique<Raycaster>(*world, rb);
     btRaycastVehicle::btVehicleTuning t;
     t.m_suspensionStiffness = tuning.stiffness;
     t.m_suspensionCompression = tuning.compressionDamping;
@@ -113,6 +104,8 @@ void WheelSet::Step(float dt) {
     if (!vehicle_) return;
     btRigidBody* body = vehicle_->getRigidBody();
     if (body->getActivationState() != DISABLE_DEACTIVATION) body->forceActivationState(DISABLE_DEACTIVATION);
+    if (body_)
+        if (engine::PhysicsWorld* world = engine::PhysicsWorld::Of(body_->scene())) world->Sync();  // once for all rays
     vehicle_->updateVehicle(dt);
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         VehicleWheel* w = wheels_[i].get();

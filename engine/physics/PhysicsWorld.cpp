@@ -1027,16 +1027,67 @@ bool CastTarget(const btCollisionObject* o, const CastFilter& filter) {
     return true;
 }
 
+// Where the segment a..b (in the box's frame) enters the box of half extents h: the fraction
+// along it and the face normal; false when it misses or starts inside.
+bool SegmentIntoBox(const btVector3& a, const btVector3& b, const btVector3& h, btScalar& fraction, btVector3& normal) {
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    const btVector3 d = b - a;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (a[i] < -h[i] || a[i] > h[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+        btScalar s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            sign = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // starts inside
+    fraction = enter;
+    normal = btVector3(0, 0, 0);
+    normal[axis] = sign;
+    return true;
+}
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     CastFilter filter;
     int childIndex = -1;
     RayCallback(const btVector3& from, const btVector3& to, const CastFilter& f)
         : ClosestRayResultCallback(from, to), filter(f) {
-        // The exact ray test: the approximate one strays by decimetres on large boxes.
+        // The exact convex ray test: the approximate one strays by decimetres on large boxes.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return CastTarget(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!CastTarget(o, filter)) return false;
+        if (o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        // Boxes are met exactly here: the general convex test fails on rays through a large
+        // box's axis.
+        const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+        const btTransform inv = o->getWorldTransform().inverse();
+        btScalar f = 0;
+        btVector3 n;
+        if (SegmentIntoBox(inv * m_rayFromWorld, inv * m_rayToWorld, box->getHalfExtentsWithMargin(), f, n) &&
+            f < m_closestHitFraction) {
+            auto& self = const_cast<RayCallback&>(*this);
+            self.m_closestHitFraction = f;
+            self.m_collisionObject = o;
+            self.m_hitNormalWorld = o->getWorldTransform().getBasis() * n;
+            self.m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, f);
+            self.childIndex = -1;
+        }
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1076,6 +1127,12 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
                            const CastFilter& filter) {
     if (!CheckCast("Raycast", origin, direction, maxDistance, 0.0f)) return false;
     Sync();
+    return RaycastAsItStands(origin, direction, maxDistance, hit, filter);
+}
+
+bool PhysicsWorld::RaycastAsItStands(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
+                                     const CastFilter& filter) {
+    if (!CheckCast("Raycast", origin, direction, maxDistance, 0.0f)) return false;
     WorldState& s = *state_;
     s.EnsureWorld();
     const Vec3 d = SafeNormalize(direction);

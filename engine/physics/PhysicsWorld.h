@@ -61,6 +61,10 @@ public:
     // hit, or (logged) when an argument is not finite or the direction is zero.
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit = nullptr,
                  const CastFilter& filter = {});
+    // Raycast against the world as it stands, without bringing it up to date first (for many
+    // casts in a row after one Sync, as wheels make them).
+    bool RaycastAsItStands(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit = nullptr,
+                           const CastFilter& filter = {});
     // The same for a sphere of `radius` swept from origin.
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                     RaycastHit* hit = nullptr, const CastFilter& filter = {});
