@@ -1,6 +1,7 @@
 #include "scenes/MissionWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,21 @@ SceneObject& Bones(Scene& s, SceneObject& person, const std::string& prefix, flo
 SceneObject& FindOrCreate(Scene& s, const char* name) {
     if (SceneObject* o = s.FindIncludingInactive(name)) return *o;
     return s.CreateObject(name);
+}
+
+// The camera behind the guide: the rig follows the guide's heading, its camera looks down at
+// the guide's shoulders.
+void BuildGuideCamera(Scene& s, SceneObject& rig, SceneObject& guide) {
+    auto* follow = rig.GetComponent<game_shell::FollowCameraRig>();
+    if (!follow) follow = &rig.AddComponent<game_shell::FollowCameraRig>();
+    follow->target = &guide;
+    follow->followHeading = true;
+    const engine::Transform& g = guide.transform();
+    rig.transform().SetPositionAndRotation(g.position() + g.rotation() * follow->offset, g.rotation());
+    SceneObject& camera = s.CreateObject("Main Camera", &rig);
+    const float pitch = glm::degrees(std::atan2(follow->offset.y - 1.5f, -follow->offset.z));
+    camera.transform().SetLocalRotation(engine::Euler(Vec3(pitch, 0.0f, 0.0f)));
+    camera.AddComponent<engine::Camera>();
 }
 
 SceneObject& BuildGuide(Scene& s, const MissionParams& m) {
@@ -487,13 +503,9 @@ void MissionWorld::Build(Scene& s, const MissionParams& m) {
             BuildTourists(s, m, guide, m.tourists, nullptr, Vec3(0.0f));
         }
         if (m.tourists) BuildWalkArea(s, m);
-        if (SceneObject* rig = s.FindIncludingInactive("MultipurposeCameraRig")) {
-            if (!rig->GetComponent<engine::Camera>()) rig->AddComponent<engine::Camera>();
-        } else {
-            SceneObject& camera = s.CreateObject("Main Camera");
-            camera.AddComponent<engine::Camera>();
-            camera.AddComponent<game_shell::FollowCameraRig>().target = &guide;
-        }
+        SceneObject* rig = s.FindIncludingInactive("MultipurposeCameraRig");
+        if (!rig) rig = &s.CreateObject("Camera Rig");
+        BuildGuideCamera(s, *rig, guide);
         if (SceneObject* models = s.FindIncludingInactive("model_selection")) {
             ShowroomModelsAsScenery(*models);
             if (m.hasParked) models->transform().SetPositionAndRotation(Ground(m.parkedAt), Heading(m.parkedHeading));

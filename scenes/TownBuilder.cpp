@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/render/Light.h"
 #include "gameplay/alasourus_anim.h"
 #include "gameplay/animationss.h"
 #include "scenes/SceneKit.h"
@@ -182,6 +183,10 @@ SceneObject& TownBuilder::Volume(engine::Scene& s, SceneObject* parent, const st
 
 SceneObject& TownBuilder::Build(engine::Scene& s) {
     SceneObject& town = s.CreateObject("Town");
+    // The afternoon sun, from the south-west.
+    SceneObject& sun = s.CreateObject("Sun", &town);
+    sun.transform().SetRotation(engine::LookAlong(glm::normalize(Vec3(0.4f, -1.0f, 0.6f))));
+    sun.AddComponent<engine::Light>().intensity = 0.9f;
     BuildGround(s, town);
     for (const Surface& f : kSurfaces) {
         SceneObject& o = MakeBoxModel(s, &town, f.name, Vec3(f.width, 0.02f, f.depth), f.color);
