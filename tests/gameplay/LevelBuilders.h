@@ -24,7 +24,7 @@ namespace gameplay::testing {
 
 enum class Body { Static, Kinematic, Dynamic };
 
-struct BoxSpec {
+struct BoxShape {
     engine::Vec3 position{0.0f};
     engine::Vec3 size{1.0f};
     bool trigger = false;
@@ -32,17 +32,17 @@ struct BoxSpec {
     const char* tag = nullptr;
 };
 
-inline engine::SceneObject& MakeBox(engine::Scene& s, const std::string& name, const BoxSpec& spec,
+inline engine::SceneObject& MakeBox(engine::Scene& s, const std::string& name, const BoxShape& shape,
                                     engine::SceneObject* parent = nullptr) {
     engine::SceneObject& o = s.CreateObject(name, parent);
-    if (spec.tag) o.SetTag(spec.tag);
-    o.transform().SetPosition(spec.position);
+    if (shape.tag) o.SetTag(shape.tag);
+    o.transform().SetPosition(shape.position);
     auto& box = o.AddComponent<engine::BoxCollider>();
-    box.size = spec.size;
-    box.isTrigger = spec.trigger;
-    if (spec.body != Body::Static) {
+    box.size = shape.size;
+    box.isTrigger = shape.trigger;
+    if (shape.body != Body::Static) {
         auto& rb = o.AddComponent<engine::Rigidbody>();
-        rb.isKinematic = spec.body == Body::Kinematic;
+        rb.isKinematic = shape.body == Body::Kinematic;
     }
     return o;
 }
