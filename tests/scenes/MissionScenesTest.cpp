@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/animation/ClipPlayer.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/controls/AxisRegistry.h"
 #include "engine/controls/PointerInput.h"
@@ -111,6 +112,23 @@ protected:
         }
         return done();
     }
+    // A finger goes down on the joystick and pushes it to the top of its range (straight ahead
+    // at walking pace) and holds it there; where the finger is.
+    engine::Vec2 HoldStickForward() {
+        const engine::Rect stick = Find("Joystick Stick")->GetComponent<engine::ui::RectTransform>()->ScreenRect();
+        const engine::Vec2 centre{stick.x + stick.width * 0.5f, stick.y + stick.height * 0.5f};
+        input.PointerDown(centre);
+        Frames(1);
+        EXPECT_TRUE(SimpleJoystick::drag_bool);
+        engine::Vec2 finger = centre;
+        for (int i = 1; i <= 5; ++i) {
+            finger = centre + engine::Vec2(0.0f, 12.0f * static_cast<float>(i));
+            input.PointerMove(finger);
+            Frames(1);
+        }
+        EXPECT_NEAR(SimpleJoystick::verticalValue(), 1.0f, 1e-4f);
+        return finger;
+    }
     bool BriefingOver() { return Find("GamePlayUI")->activeInHierarchy(); }
     std::size_t Errors() const {
         std::size_t n = 0;
@@ -210,19 +228,9 @@ TEST_F(MissionScenesTest, TheFirstWalkingMissionIsClearedByTheJoystick) {
     EXPECT_TRUE(Find("Stair")->activeSelf());
     const engine::Vec3 start = Find("Guide")->transform().position();
 
-    const engine::Rect stick = Find("Joystick Stick")->GetComponent<engine::ui::RectTransform>()->ScreenRect();
-    const engine::Vec2 centre{stick.x + stick.width * 0.5f, stick.y + stick.height * 0.5f};
-    input.PointerDown(centre);
-    Frames(1);
-    ASSERT_TRUE(SimpleJoystick::drag_bool);
-    // Push the stick to the top of its range: straight ahead at walking pace.
-    for (int i = 1; i <= 5; ++i) {
-        input.PointerMove(centre + engine::Vec2(0.0f, 12.0f * static_cast<float>(i)));
-        Frames(1);
-    }
-    ASSERT_NEAR(SimpleJoystick::verticalValue(), 1.0f, 1e-4f);
+    const engine::Vec2 finger = HoldStickForward();
     ASSERT_TRUE(RunUntil([] { return destination::done; }, 20.0));
-    input.PointerUp(centre);
+    input.PointerUp(finger);
     Frames(1);
     const engine::Vec3 arrived = Find("Guide")->transform().position();
     EXPECT_GT(glm::distance(arrived, start), 12.0f);
@@ -234,6 +242,36 @@ TEST_F(MissionScenesTest, TheFirstWalkingMissionIsClearedByTheJoystick) {
     EXPECT_FALSE(GameManager::GameOver);
     EXPECT_EQ(engine.prefs().GetInt("Money"), 200);
     EXPECT_EQ(engine.prefs().GetInt("levelscleared"), 3);
+    EXPECT_EQ(Errors(), 0u) << testing::PrintToString(log.lines());
+}
+
+// Mission 5 in the hotel: walking north from the forecourt, the guide passes the room's outer
+// door volume first, which swings the door open with "door" and spends the level's one door
+// opening; the inner volume then does nothing; the room is the destination. The tourists keep
+// up over the navigation mesh.
+TEST_F(MissionScenesTest, TheHotelDoorOpensFromTheSideTheGuideComesFrom) {
+    engine.StartScene(7);
+    ASSERT_TRUE(RunUntil([&] { return BriefingOver(); }, 30.0));
+    Frames(1);
+    engine::SceneObject* hinge = Find("Hotel Door");
+    auto* clips = hinge->GetComponent<engine::animation::ClipPlayer>();
+    EXPECT_EQ(engine.prefs().GetInt("Open_door"), 0);
+    const engine::Vec2 finger = HoldStickForward();
+    ASSERT_TRUE(RunUntil([&] { return engine.prefs().GetInt("Open_door") == 1; }, 10.0));
+    EXPECT_TRUE(clips->IsPlaying("door"));
+    EXPECT_LT(Find("Guide")->transform().position().z, 110.0f);  // still outside the doorway
+    ASSERT_TRUE(RunUntil([] { return destination::done; }, 15.0));
+    input.PointerUp(finger);
+    Frames(60);
+    EXPECT_FALSE(clips->IsPlaying("door 2"));
+    // Swung a quarter turn about its post, into the room (the panel now runs north).
+    const engine::Vec3 panel = hinge->transform().rotation() * engine::Vec3(1, 0, 0);
+    EXPECT_NEAR(panel.z, 1.0f, 0.01f);
+    const engine::Vec3 guide = Find("Guide")->transform().position();
+    EXPECT_GT(guide.z, 116.0f);
+    for (const char* name : {"Girl", "Boy"})
+        EXPECT_LT(glm::distance(Find(name)->transform().position(), guide), 6.0f) << name;
+    EXPECT_FALSE(GameManager::GameOver);
     EXPECT_EQ(Errors(), 0u) << testing::PrintToString(log.lines());
 }
 
