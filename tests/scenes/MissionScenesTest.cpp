@@ -275,6 +275,26 @@ TEST_F(MissionScenesTest, TheHotelDoorOpensFromTheSideTheGuideComesFrom) {
     EXPECT_EQ(Errors(), 0u) << testing::PrintToString(log.lines());
 }
 
+// Mission 17 on the sea side: a guide that walks straight on west, past the promenade point it
+// was sent to, ends in the sea, and the water loses the level once.
+TEST_F(MissionScenesTest, WalkingIntoTheSeaLosesTheLevel) {
+    engine.StartScene(19);
+    ASSERT_TRUE(RunUntil([&] { return BriefingOver(); }, 30.0));
+    Frames(1);
+    const engine::Vec2 finger = HoldStickForward();
+    ASSERT_TRUE(RunUntil([] { return GameManager::GameOver; }, 45.0));
+    const engine::Vec3 guide = Find("Guide")->transform().position();
+    EXPECT_LT(guide.x, -255.0f);  // at the water's edge
+    EXPECT_FALSE(destination::done);
+    auto* water = scene().FindObjectOfType<gameplay::water_trigger>();
+    ASSERT_NE(water, nullptr);
+    EXPECT_TRUE(water->collide_Water_bool);
+    input.PointerUp(finger);
+    Frames(2);
+    EXPECT_FALSE(GameManager::LevelCleared);
+    EXPECT_EQ(engine.prefs().GetInt("Money"), 0);
+}
+
 // Mission 3, the first driving mission: after the briefing the bus is driven on the throttle
 // axis down the avenue into the parking bay; the bay freezes it, turns green, and the typed
 // success text clears the level with its pay. The timber stays on the trailer.
