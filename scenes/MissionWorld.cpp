@@ -29,6 +29,13 @@
 #include "engine/ui/Slider.h"
 #include "game_shell/FollowCameraRig.h"
 #include "gameplay/AnimParams.h"
+#include "gameplay/DrivoCamManager.h"
+#include "gameplay/DrivoCockpitCamera.h"
+#include "gameplay/DrivoWheelCamera.h"
+#include "gameplay/Trailer_enabled.h"
+#include "gameplay/Up_Camera.h"
+#include "gameplay/left_Camera.h"
+#include "gameplay/right_Camera.h"
 #include "gameplay/SimpleJoystick.h"
 #include "gameplay/airplain.h"
 #include "gameplay/check_AI_car.h"
@@ -255,9 +262,24 @@ SceneObject& BuildBus(Scene& s, const MissionParams& m) {
     }
     if (m.trailerLogs >= 0) {
         SceneObject& van = vehicle::CreateTrailer(s, bus, m.trailerLogs);
-        MakeBoxModel(s, &van, "Van Model", Vec3(2.3f, 1.4f, 6.2f), Color(0.85f, 0.85f, 0.8f))
-            .transform()
-            .SetLocalPosition(Vec3(0.0f, 0.4f, 0.5f));
+        // The three trailer models of the shop; the chosen one is shown. Model 2 is the closed
+        // van, which carries no timber (its logs remove themselves).
+        SceneObject& models = s.CreateObject("Trailer Models", &van);
+        auto& shown = models.AddComponent<gameplay::Trailer_enabled>();
+        const struct {
+            const char* name;
+            Vec3 size;
+            Color color;
+        } kModels[] = {{"Trailer0", {2.3f, 1.4f, 6.2f}, Color(0.85f, 0.85f, 0.8f)},
+                       {"Trailer1", {2.3f, 1.4f, 6.2f}, Color(0.2f, 0.35f, 0.75f)},
+                       {"Trailer2", {2.3f, 2.6f, 6.2f}, Color(0.75f, 0.2f, 0.2f)}};
+        engine::Handle<SceneObject>* slots[] = {&shown.Trailer0, &shown.Trailer1, &shown.Trailer2};
+        for (int i = 0; i < 3; ++i) {
+            SceneObject& model = MakeBoxModel(s, &models, kModels[i].name, kModels[i].size, kModels[i].color);
+            model.transform().SetLocalPosition(Vec3(0.0f, 0.4f, 0.5f));
+            model.SetActive(false);
+            *slots[i] = &model;
+        }
         for (int i = 1; i <= m.trailerLogs; ++i) {
             SceneObject* log = van.FindChild("Log " + std::to_string(i));
             if (!log) continue;
@@ -267,9 +289,25 @@ SceneObject& BuildBus(Scene& s, const MissionParams& m) {
                 .SetLocalPosition(Vec3(0.0f, -0.2f, 0.0f));
         }
     }
+    // The chase camera and the fixed views of the camera button, posed by markers on the bus.
     SceneObject& camera = s.CreateObject("Main Camera");
     camera.AddComponent<engine::Camera>();
-    camera.AddComponent<vehicle::ChaseCamera>().target = &bus;
+    auto& chase = camera.AddComponent<vehicle::ChaseCamera>();
+    chase.target = &bus;
+    auto& views = camera.AddComponent<gameplay::DrivoCamManager>();
+    views.carCamera = &chase;
+    views.target = &bus;
+    auto marker = [&](const char* name, Vec3 at, Vec3 euler) -> SceneObject& {
+        SceneObject& o = s.CreateObject(name, &bus);
+        o.transform().SetLocalPosition(at);
+        o.transform().SetLocalRotation(engine::Euler(euler));
+        return o;
+    };
+    views.up_camera = &marker("Up Camera", {0.0f, 14.0f, -8.0f}, {55.0f, 0.0f, 0.0f}).AddComponent<gameplay::Up_Camera>();
+    views.left_cam = &marker("Left Camera", {-8.0f, 3.0f, 0.0f}, {10.0f, 90.0f, 0.0f}).AddComponent<gameplay::left_Camera>();
+    views.right_cam = &marker("Right Camera", {8.0f, 3.0f, 0.0f}, {10.0f, -90.0f, 0.0f}).AddComponent<gameplay::right_Camera>();
+    views.cockpitCamera = &marker("Cockpit Camera", {-0.6f, 2.4f, 5.2f}, {5.0f, 0.0f, 0.0f}).AddComponent<gameplay::DrivoCockpitCamera>();
+    views.wheelCamera = &marker("Wheel Camera", {1.7f, 0.5f, 2.0f}, {0.0f, 0.0f, 0.0f}).AddComponent<gameplay::DrivoWheelCamera>();
     return bus;
 }
 

@@ -295,6 +295,30 @@ TEST_F(MissionScenesTest, WalkingIntoTheSeaLosesTheLevel) {
     EXPECT_EQ(engine.prefs().GetInt("Money"), 0);
 }
 
+// The trailer model shown is the one chosen in the shop; the closed van (2) carries no timber.
+// Key C moves the driving camera from the chase view to the fixed view over the bus.
+TEST_F(MissionScenesTest, DrivingScenesShowTheChosenTrailerAndTheCameraViews) {
+    for (int chosen = 0; chosen <= 2; ++chosen) {
+        SCOPED_TRACE("Van_Selected " + std::to_string(chosen));
+        engine.prefs().SetInt("Van_Selected", chosen);
+        engine.StartScene(5);
+        Frames(2);
+        for (int model = 0; model <= 2; ++model)
+            EXPECT_EQ(Find(("Trailer" + std::to_string(model)).c_str())->activeSelf(), model == chosen) << model;
+        std::size_t logs = 0;
+        for (auto* log : scene().FindObjectsOfType<gameplay::triiger_woods>(true)) logs += log->object().activeInHierarchy();
+        EXPECT_EQ(logs, chosen == 2 ? 0u : 6u);
+    }
+    engine::SceneObject* camera = Find("Main Camera");
+    EXPECT_EQ(camera->parent(), nullptr);
+    input.KeyDown("c");
+    Frames(1);
+    input.KeyUp("c");
+    Frames(1);
+    EXPECT_EQ(camera->parent(), Find("Bus"));
+    EXPECT_LT(glm::distance(camera->transform().position(), Find("Up Camera")->transform().position()), 0.01f);
+}
+
 // Mission 3, the first driving mission: after the briefing the bus is driven on the throttle
 // axis down the avenue into the parking bay; the bay freezes it, turns green, and the typed
 // success text clears the level with its pay. The timber stays on the trailer.
