@@ -29,6 +29,7 @@
 #include "engine/ui/Slider.h"
 #include "game_shell/FollowCameraRig.h"
 #include "gameplay/AnimParams.h"
+#include "gameplay/ArrowPointer.h"
 #include "gameplay/DrivoCamManager.h"
 #include "gameplay/DrivoCockpitCamera.h"
 #include "gameplay/DrivoWheelCamera.h"
@@ -331,6 +332,19 @@ SceneObject& BuildGoal(Scene& s, const MissionParams& m, SceneObject* canvas, Sc
     return goal;
 }
 
+// The arrow over the player that turns towards the destination.
+void BuildArrow(Scene& s, SceneObject& player, SceneObject& goal, float height) {
+    SceneObject& arrow = s.CreateObject("Destination Arrow", &player);
+    arrow.transform().SetLocalPosition(Vec3(0.0f, height, 0.0f));
+    MakeBoxModel(s, &arrow, "Arrow Shaft", Vec3(0.15f, 0.15f, 0.9f), Color(0.1f, 0.9f, 0.2f));
+    MakeBoxModel(s, &arrow, "Arrow Head", Vec3(0.45f, 0.15f, 0.3f), Color(0.1f, 0.9f, 0.2f))
+        .transform()
+        .SetLocalPosition(Vec3(0.0f, 0.0f, 0.55f));
+    auto& pointer = arrow.AddComponent<gameplay::ArrowPointer>();
+    pointer.L1_target = &goal;
+    pointer.RotationSpeed = 4.0f;
+}
+
 void BuildHazards(Scene& s, const MissionParams& m) {
     for (const Vec2& p : m.obstacles) {
         SceneObject& o = TownBuilder::Volume(s, nullptr, "Obstacle", Ground(p, 0.75f), Vec3(3.0f, 1.5f, 1.0f));
@@ -530,8 +544,10 @@ void MissionWorld::Build(Scene& s, const MissionParams& m) {
 
     engine::ui::Canvas* joystick = nullptr;
     SceneObject* passengers = nullptr;
+    SceneObject* player = nullptr;
     if (m.guideIsPlayer) {
         SceneObject& guide = BuildGuide(s, m);
+        player = &guide;
         if (m.kind == MissionKind::Walking && gameplayUi) joystick = &BuildJoystick(s, *gameplayUi);
         if (m.airliner) {
             passengers = &s.CreateObject("Tourists");
@@ -549,10 +565,11 @@ void MissionWorld::Build(Scene& s, const MissionParams& m) {
             if (m.hasParked) models->transform().SetPositionAndRotation(Ground(m.parkedAt), Heading(m.parkedHeading));
         }
     } else {
-        BuildBus(s, m);
+        player = &BuildBus(s, m);
         if (gameplayUi) BuildDrivingControls(s, *gameplayUi);
     }
     SceneObject& goal = BuildGoal(s, m, canvas, gameplayUi);
+    BuildArrow(s, *player, goal, m.guideIsPlayer ? 2.6f : 4.5f);
     BuildHazards(s, m);
     BuildTraffic(s, m.traffic);
     if (m.lights) BuildLights(s);

@@ -211,6 +211,14 @@ TEST_P(EveryMissionScene, HoldsItsWorld) {
         EXPECT_EQ(scene().FindObjectsOfType<gameplay::airplain>(true).size(), m->airliner ? 1u : 0u);
         // Nothing of the level happened by itself in the first second.
         EXPECT_FALSE(destination::done);
+        // The arrow over the player turns to the destination once it follows (6 s in).
+        engine::SceneObject* arrow = Find("Destination Arrow");
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->parent(), m->guideIsPlayer ? Find("Guide") : Find("Bus"));
+        Frames(300);
+        const engine::Vec3 aim = arrow->transform().rotation() * engine::Vec3(0, 0, 1);
+        const engine::Vec3 towards = glm::normalize(g - arrow->transform().position());
+        EXPECT_GT(glm::dot(aim, towards), 0.99f);
     }
 }
 
