@@ -103,6 +103,7 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint id = 0;
     std::weak_ptr<Texture> source;
+    std::uint64_t version = 0;
 };
 
 struct Target {
@@ -445,8 +446,8 @@ struct GlRenderer::Impl {
         if (!t) return whiteTexture;
         auto it = textures.find(t.get());
         if (it != textures.end()) {
-            if (it->second.source.lock() == t) return it->second.id;
-            glDeleteTextures(1, &it->second.id);  // the address now belongs to another texture
+            if (it->second.source.lock() == t && it->second.version == t->version()) return it->second.id;
+            glDeleteTextures(1, &it->second.id);  // changed, or the address belongs to another texture now
             textures.erase(it);
         }
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4u);
@@ -469,7 +470,7 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        textures.emplace(t.get(), GpuTexture{id, t});
+        textures.emplace(t.get(), GpuTexture{id, t, t->version()});
         return id;
     }
 

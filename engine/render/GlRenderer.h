@@ -11,7 +11,8 @@
 //   quality 2: 4 samples, 2048^2 shadow map, x1
 // Meshes are uploaded on first use and again when their version changes (one buffer of the
 // arrays as they are, one index buffer), and freed when the mesh is destroyed. Textures are
-// uploaded as 8-bit RGBA with mipmaps on first use. Shaders are found by name as
+// uploaded as 8-bit RGBA with mipmaps on first use and again when their version changes; the
+// GPU copies of textures nobody holds are freed every 120 frames. Shaders are found by name as
 // shaders/NAME.vert and shaders/NAME.frag under the resources root, preceded by the version
 // line of the target, "#define VERTEX"/"#define FRAGMENT" and shaders/Engine.glsl (see
 // content/shaders/README.md); one that is missing or does not compile is logged with the

@@ -68,6 +68,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
+    ++version_;
     pixels_[static_cast<std::size_t>(WrapIndex(y, height_)) * static_cast<std::size_t>(width_) +
             static_cast<std::size_t>(WrapIndex(x, width_))] = c;
 }

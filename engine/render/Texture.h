@@ -6,6 +6,7 @@
 //   LoadPng(path) / LoadPngFromMemory(bytes)   decoded PNG (8-bit channels / 255); nullptr and a
 //                             log line on failure
 //   width height GetPixel SetPixel           whole pixels (coordinates wrap or clamp per wrapMode)
+//   version                   changes with every SetPixel (a renderer uploads the texture again)
 //   GetPixelBilinear(u, v)    bilinear sample at texture coordinates; pixel centres sit at
 //                             ((x + 0.5) / w, (y + 0.5) / h)
 
@@ -35,6 +36,7 @@ public:
     int height() const { return height_; }
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& c);
+    std::uint64_t version() const { return version_; }
     Color GetPixelBilinear(float u, float v) const;
     const std::vector<Color>& pixels() const { return pixels_; }
 
@@ -44,6 +46,7 @@ private:
     int width_;
     int height_;
     std::vector<Color> pixels_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

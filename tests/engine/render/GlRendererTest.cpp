@@ -211,6 +211,12 @@ TEST_F(GlRendererTest, TexturedQuadShowsEachQuarterOfItsTexture) {
         EXPECT_NEAR(got.b, c.expected.b, 0.1f) << c.x << "," << c.y;
     }
     EXPECT_EQ(p.Mean(0, 0, 0.1f, 1).r, 0.0f);  // outside the quad: background
+    // Pixels changed after the first draw are drawn: the bottom-left quarter turns white.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color(1, 1, 1, 1));
+    const Color changed = Frame().Mean(cx - dx - 0.03f, cy - dy - 0.03f, cx - dx + 0.03f, cy - dy + 0.03f);
+    EXPECT_GT(changed.g, 0.9f);
+    EXPECT_GT(changed.b, 0.9f);
 }
 
 // A mesh is uploaded when it is first drawn and when its arrays change, holds exactly its
