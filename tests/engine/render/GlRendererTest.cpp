@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -319,6 +320,35 @@ TEST_F(GlRendererTest, QualityPresetsScaleTheFrameAndSwitchShadows) {
         }
     }
     EXPECT_EQ(gl->glErrors(), 0);
+}
+
+// Multisampling by preset: the edges of a white unlit quad turned on black show no partial
+// pixels without it, halves with 2 samples (at least), quarters with 4.
+TEST_F(GlRendererTest, QualityPresetsMultisampleTheEdges) {
+    SceneObject& quad = AddBox("Quad", Colored("Unlit", Color::White()), true);
+    quad.transform().SetRotation(Euler(0, 0, 17));
+    struct Case {
+        int level;
+        int samples;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 4}}) {
+        Screen::SetQualityLevel(c.level);
+        const Picture p = Frame();
+        std::set<int> partial;  // coverage levels strictly between 0 and 1, in 1/samples steps
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const float v = p.At(x, y).r;
+                if (v > 0.05f && v < 0.95f) partial.insert(static_cast<int>(std::lround(v * 4)));
+            }
+        SCOPED_TRACE(c.level);
+        if (c.samples == 1) {
+            EXPECT_TRUE(partial.empty());
+        } else if (c.samples == 2) {
+            EXPECT_TRUE(partial.count(2));  // drivers may give more samples than asked, never fewer
+        } else {
+            EXPECT_EQ(partial, (std::set<int>{1, 2, 3}));
+        }
+    }
 }
 
 // A missing shader and one that does not compile are logged (with the compiler's message) and
