@@ -5,6 +5,11 @@ set(TG_WARNINGS -Wall -Wextra)
 # Floating-point results must not depend on optimisation level or CPU.
 set(TG_FP_FLAGS -ffp-contract=off -fno-fast-math)
 
+# Assertions (engine/core/Assert.h): on in debug and sanitizer builds, off in release.
+if(TG_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_definitions(TG_ASSERTIONS=1)
+endif()
+
 if(TG_SANITIZE)
   string(REPLACE "," ";" _tg_sanitizers "${TG_SANITIZE}")
   set(TG_SANITIZE_FLAGS -fsanitize=${TG_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game_shell/Escape_RecieveMsg.h"
 #include "game_shell/Menu.h"
+#include "game_shell/PanelSwitch.h"
 #include "game_shell/PrefKeys.h"
 
 namespace game_shell {
@@ -110,27 +111,10 @@ void MenuManger::OnFrame() {
 
 // --- panels ---
 
-void MenuManger::ShowMenu(Menu* menu) {
-    Menu* current = CurrentMenu.get();
-    if (!current) return;
-    current->setIsOpen(false);
-    CurrentMenu = menu;
-    if (menu) menu->setIsOpen(true);
-}
-
-void MenuManger::Showothermenu(Menu* menu) {
-    if (!CurrentMenu.get()) return;
-    CurrentMenu = menu;
-    if (menu) menu->setIsOpen(true);
-}
-
-void MenuManger::OtherMenu(Menu* othermenu) {
-    if (othermenu) othermenu->setIsOpen(false);
-}
-
-void MenuManger::othermenuopen(Menu* menu) {
-    if (menu) menu->setIsOpen(true);
-}
+void MenuManger::ShowMenu(Menu* menu) { PanelSwitch::Show(CurrentMenu, menu); }
+void MenuManger::Showothermenu(Menu* menu) { PanelSwitch::ShowOver(CurrentMenu, menu); }
+void MenuManger::OtherMenu(Menu* othermenu) { PanelSwitch::Close(othermenu); }
+void MenuManger::othermenuopen(Menu* menu) { PanelSwitch::Open(menu); }
 
 void MenuManger::Accept_Menu_Open() {
     othermenuopen(Accept_Menu.get());

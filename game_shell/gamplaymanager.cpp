@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "game_shell/GameManager.h"
 #include "game_shell/Menu.h"
+#include "game_shell/PanelSwitch.h"
 #include "game_shell/PrefKeys.h"
 #include "game_shell/level_manager.h"
 
@@ -82,27 +83,10 @@ void gamplaymanager::Mainmenu(Menu* current_menu) {
 
 void gamplaymanager::MoreApps() { engine::platform::Platform::OpenURL(engine::platform::Platform::settings().storeUrl); }
 
-void gamplaymanager::ShowMenu(Menu* menu) {
-    Menu* current = CurrentMenu.get();
-    if (!current) return;
-    current->setIsOpen(false);
-    CurrentMenu = menu;
-    if (menu) menu->setIsOpen(true);
-}
-
-void gamplaymanager::Showothermenu(Menu* menu) {
-    if (!CurrentMenu.get()) return;
-    CurrentMenu = menu;
-    if (menu) menu->setIsOpen(true);
-}
-
-void gamplaymanager::OtherMenu(Menu* othermenu) {
-    if (othermenu) othermenu->setIsOpen(false);
-}
-
-void gamplaymanager::OtherMenuopen(Menu* othermenu) {
-    if (othermenu) othermenu->setIsOpen(true);
-}
+void gamplaymanager::ShowMenu(Menu* menu) { PanelSwitch::Show(CurrentMenu, menu); }
+void gamplaymanager::Showothermenu(Menu* menu) { PanelSwitch::ShowOver(CurrentMenu, menu); }
+void gamplaymanager::OtherMenu(Menu* othermenu) { PanelSwitch::Close(othermenu); }
+void gamplaymanager::OtherMenuopen(Menu* othermenu) { PanelSwitch::Open(othermenu); }
 
 void gamplaymanager::loadlevel() { async1 = E().scenes().LoadAsync(scene().buildIndex()); }
 void gamplaymanager::loadnextlevel() { async1 = E().scenes().LoadAsync(scene().buildIndex() + 1); }

@@ -157,6 +157,7 @@ void ThreadScheduler::OnDisabled() {
 }
 
 void ThreadScheduler::OnFrame() {
+    TG_ASSERT_MAIN_THREAD("the scheduler's main-thread pass");
     {
         std::lock_guard lock(lock_);
         currentActions.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
@@ -15,6 +16,7 @@ CallQueue::~CallQueue() {
 void CallQueue::Push(double due, std::uint32_t slot) { heap_.push({due, order_++, slot, slots_[slot].generation}); }
 
 void CallQueue::Schedule(Component& owner, std::string_view op, double due, float interval, bool repeating) {
+    TG_ASSERT_MAIN_THREAD("delayed calls");
     std::uint32_t idx;
     if (!free_.empty()) {
         idx = free_.back();
@@ -56,6 +58,7 @@ void CallQueue::Free(std::uint32_t idx) {
 }
 
 void CallQueue::Cancel(Component& owner, std::string_view op) {
+    TG_ASSERT_MAIN_THREAD("delayed calls");
     auto ids = owner.callSlots_;
     for (auto idx : ids)
         if (slots_[idx].op == op) Free(idx);
@@ -72,6 +75,7 @@ bool CallQueue::IsPending(const Component& owner, std::string_view op) const {
 }
 
 void CallQueue::RunDue(double now) {
+    TG_ASSERT_MAIN_THREAD("delayed calls");
     std::vector<std::pair<double, std::uint32_t>> again;
     while (!heap_.empty() && heap_.top().due <= now) {
         Item item = heap_.top();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/EngineModule.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -51,6 +52,7 @@ std::optional<std::string> EngineOptions::ParseArgs(int& argc, char** argv) {
 }
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    SetMainThread();
     if (options_.appName.empty()) options_.appName = ProgramName();
     previous_ = g_current;
     g_current = this;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 
 struct LifeBlock {
@@ -48,17 +50,22 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* target) : ptr_(target), life_(target ? target->lifeBlock() : nullptr) {
         static_assert(std::is_base_of_v<Trackable, T>, "Handle targets must be Trackable");
+        TG_ASSERT_MAIN_THREAD("Handle");
         RetainLife(life_);
     }
     Handle(T& target) : Handle(&target) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Handle(const Handle<U>& other) : Handle(other.get()) {}
-    Handle(const Handle& o) : ptr_(o.ptr_), life_(o.life_) { RetainLife(life_); }
+    Handle(const Handle& o) : ptr_(o.ptr_), life_(o.life_) {
+        TG_ASSERT_MAIN_THREAD("Handle");
+        RetainLife(life_);
+    }
     Handle(Handle&& o) noexcept : ptr_(o.ptr_), life_(o.life_) {
         o.ptr_ = nullptr;
         o.life_ = nullptr;
     }
     Handle& operator=(const Handle& o) {
+        TG_ASSERT_MAIN_THREAD("Handle");
         if (this != &o) {
             RetainLife(o.life_);
             ReleaseLife(life_);
@@ -77,7 +84,10 @@ public:
         }
         return *this;
     }
-    ~Handle() { ReleaseLife(life_); }
+    ~Handle() {
+        if (life_) TG_ASSERT_MAIN_THREAD("Handle");
+        ReleaseLife(life_);
+    }
 
     // The target, or nullptr once it has been destroyed (or if the handle was never set).
     T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }

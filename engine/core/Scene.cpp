@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -72,6 +73,7 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    TG_ASSERT_MAIN_THREAD("Scene::CreateObject");
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& ref = *obj;
     ref.parent_ = parent;
@@ -93,29 +95,25 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
         }
         return nullptr;
     }
-    std::vector<SceneObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeInHierarchy() || o->destroying_) continue;
-        if (o->name() == nameOrPath) return o;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
-    return nullptr;
+    SceneObject* found = nullptr;
+    WalkTrees(roots_, [&](SceneObject& o) {
+        if (!o.activeInHierarchy() || o.destroying_) return WalkStep::Over;
+        if (o.name() != nameOrPath) return WalkStep::Into;
+        found = &o;
+        return WalkStep::Stop;
+    });
+    return found;
 }
 
 SceneObject* Scene::FindIncludingInactive(std::string_view name) const {
-    std::vector<SceneObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (o->destroying_) continue;
-        if (o->name() == name) return o;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
-    return nullptr;
+    SceneObject* found = nullptr;
+    WalkTrees(roots_, [&](SceneObject& o) {
+        if (o.destroying_) return WalkStep::Over;
+        if (o.name() != name) return WalkStep::Into;
+        found = &o;
+        return WalkStep::Stop;
+    });
+    return found;
 }
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
@@ -125,27 +123,25 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    std::vector<SceneObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeInHierarchy() || o->destroying_) continue;
-        if (o->tag() == tag) out.push_back(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
+    WalkTrees(roots_, [&](SceneObject& o) {
+        if (!o.activeInHierarchy() || o.destroying_) return WalkStep::Over;
+        if (o.tag() == tag) out.push_back(&o);
+        return WalkStep::Into;
+    });
     return out;
 }
 
 // --- destruction ---
 
 void Scene::Destroy(SceneObject& obj) {
+    TG_ASSERT_MAIN_THREAD("Scene::Destroy");
     if (obj.destroyPending_ || obj.destroying_) return;
     obj.destroyPending_ = true;
     destroyObjects_.emplace_back(&obj);
 }
 
 void Scene::Destroy(Component& c) {
+    TG_ASSERT_MAIN_THREAD("Scene::Destroy");
     if (c.destroying_) return;
     destroyComponents_.emplace_back(&c);
 }
@@ -164,13 +160,10 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const {
-    std::vector<SceneObject*> stack{&root};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        out.push_back(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
+    WalkSubtree(root, [&](SceneObject& o) {
+        out.push_back(&o);
+        return WalkStep::Into;
+    });
 }
 
 void Scene::DestroyComponentsOf(const std::vector<SceneObject*>& objects) {
@@ -202,6 +195,7 @@ void Scene::Detach(SceneObject& obj) {
 }
 
 void Scene::DestroyImmediate(SceneObject& obj) {
+    TG_ASSERT_MAIN_THREAD("Scene::DestroyImmediate");
     if (obj.destroying_) return;
     std::vector<SceneObject*> sub;
     CollectSubtree(obj, sub);
@@ -212,6 +206,7 @@ void Scene::DestroyImmediate(SceneObject& obj) {
 }
 
 void Scene::DestroyImmediate(Component& c) {
+    TG_ASSERT_MAIN_THREAD("Scene::DestroyImmediate");
     if (c.destroying_) return;
     SceneObject& o = c.object();
     c.destroying_ = true;
@@ -300,6 +295,7 @@ void Scene::QueueStart(Component& c) {
 }
 
 void Scene::RunStarts() {
+    TG_ASSERT_MAIN_THREAD("component hook dispatch");
     if (startQueue_.empty()) return;
     auto queue = std::move(startQueue_);
     startQueue_.clear();
@@ -363,6 +359,7 @@ void Scene::Compact(int l) {
 
 template <int L, class F>
 void Scene::Walk(F&& call) {
+    TG_ASSERT_MAIN_THREAD("component hook dispatch");
     HookList& list = lists_[L];
     list.walking = true;
     const std::size_t n = list.items.size();

@@ -87,6 +87,7 @@ bool SceneObject::IsDescendantOf(const SceneObject& ancestor) const {
 }
 
 void SceneObject::AttachComponent(std::unique_ptr<Component> c, std::uint32_t hookMask) {
+    TG_ASSERT_MAIN_THREAD("SceneObject::AddComponent");
     Component& ref = *c;
     ref.object_ = this;
     ref.hookMask_ = hookMask;
@@ -106,15 +107,12 @@ int SceneObject::SendMessage(std::string_view name) {
 
 int SceneObject::BroadcastMessage(std::string_view name, bool includeInactive) {
     std::vector<Handle<Component>> targets;
-    std::vector<const SceneObject*> stack{this};
-    while (!stack.empty()) {
-        const SceneObject* o = stack.back();
-        stack.pop_back();
-        if (!includeInactive && !o->activeInHierarchy_) continue;
-        for (const auto& c : o->components_)
+    WalkSubtree(*this, [&](const SceneObject& o) {
+        if (!includeInactive && !o.activeInHierarchy_) return WalkStep::Over;
+        for (const auto& c : o.components_)
             if (!c->destroying_ && c->HasOperation(name)) targets.emplace_back(c.get());
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
+        return WalkStep::Into;
+    });
     int n = 0;
     for (auto& h : targets)
         if (Component* c = h.get()) n += c->CallOperation(name) ? 1 : 0;

@@ -9,6 +9,7 @@
 //   SetActive / activeSelf / activeInHierarchy
 //   SetParent, children, FindChild
 //   SendMessage / BroadcastMessage   run a named operation on components
+//   WalkSubtree / WalkTrees          the depth-first walk every search of the tree uses
 
 #include <memory>
 #include <string>
@@ -22,6 +23,10 @@
 namespace engine {
 
 class Scene;
+
+// What a tree walk does after visiting an object: go on into its children, pass over them, or
+// end the walk.
+enum class WalkStep { Into, Over, Stop };
 
 class SceneObject : public Trackable {
 public:
@@ -99,6 +104,37 @@ private:
     Transform transform_;
 };
 
+// Depth-first, pre-order walk without recursion: each object before its children, children in
+// order. `visit(object)` returns a WalkStep. Obj is SceneObject or const SceneObject.
+template <class Obj, class F>
+void WalkFrom(std::vector<Obj*>& stack, F&& visit) {
+    while (!stack.empty()) {
+        Obj* o = stack.back();
+        stack.pop_back();
+        const WalkStep step = visit(*o);
+        if (step == WalkStep::Stop) return;
+        if (step == WalkStep::Over) continue;
+        const auto& children = o->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+// `root` and its descendants.
+template <class Obj, class F>
+void WalkSubtree(Obj& root, F&& visit) {
+    std::vector<Obj*> stack{&root};
+    WalkFrom(stack, visit);
+}
+
+// Several trees in order (a scene's roots).
+template <class F>
+void WalkTrees(const std::vector<std::unique_ptr<SceneObject>>& roots, F&& visit) {
+    std::vector<SceneObject*> stack;
+    stack.reserve(roots.size());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+    WalkFrom(stack, visit);
+}
+
 template <class T, class... Args>
 T& SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
@@ -127,21 +163,17 @@ std::vector<T*> SceneObject::GetComponents() const {
 
 template <class T>
 void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
-    // Depth-first, this object first, without recursion.
-    std::vector<const SceneObject*> stack{this};
-    while (!stack.empty()) {
-        const SceneObject* o = stack.back();
-        stack.pop_back();
-        if (!includeInactive && !o->activeInHierarchy_) continue;
-        for (const auto& c : o->components_) {
+    WalkSubtree(*this, [&](const SceneObject& o) {
+        if (!includeInactive && !o.activeInHierarchy_) return WalkStep::Over;
+        for (const auto& c : o.components_) {
             if (c->destroying_) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 out.push_back(t);
-                if (firstOnly) return;
+                if (firstOnly) return WalkStep::Stop;
             }
         }
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
+        return WalkStep::Into;
+    });
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Probe.h"
 #include "engine/core/Engine.h"
@@ -164,6 +165,44 @@ TEST(Scene, AsyncLoadProgressReachesOneBeforeTheSwitch) {
     EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_TRUE(load->isDone());
     EXPECT_NE(engine.scene().Find("in-b"), nullptr);
+}
+
+TEST(Scene, TreeWalksArePreOrderAndHonourOverAndStop) {
+    Engine engine(Headless());
+    Scene& s = engine.scene();
+    SceneObject& a = s.CreateObject("a");
+    SceneObject& b = s.CreateObject("b", &a);
+    s.CreateObject("c", &b);
+    s.CreateObject("d", &a);
+    s.CreateObject("e");
+    struct Case {
+        const char* over;  // name whose children are passed over
+        const char* stop;  // name that ends the walk
+        const char* trees;
+        const char* subtreeOfA;
+    };
+    const Case cases[] = {
+        {"", "", "a b c d e", "a b c d"},
+        {"b", "", "a b d e", "a b d"},
+        {"a", "", "a e", "a"},
+        {"", "c", "a b c", "a b c"},
+        {"", "e", "a b c d e", "a b c d"},
+        {"b", "d", "a b d", "a b d"},
+    };
+    for (const Case& c : cases) {
+        auto walker = [&](std::string& seen) {
+            return [&seen, &c](const SceneObject& o) {
+                seen += (seen.empty() ? "" : " ") + o.name();
+                if (o.name() == c.stop) return WalkStep::Stop;
+                return o.name() == c.over ? WalkStep::Over : WalkStep::Into;
+            };
+        };
+        std::string trees, subtree;
+        WalkTrees(s.roots(), walker(trees));
+        WalkSubtree(static_cast<const SceneObject&>(a), walker(subtree));
+        EXPECT_EQ(trees, c.trees) << "over " << c.over << ", stop " << c.stop;
+        EXPECT_EQ(subtree, c.subtreeOfA) << "over " << c.over << ", stop " << c.stop;
+    }
 }
 
 TEST(Scene, AsyncLoadPercentageIsExactAtEveryStep) {
