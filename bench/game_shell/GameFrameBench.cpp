@@ -11,15 +11,13 @@
 #include "engine/ui/UiSystem.h"
 #include "game_shell/GameManager.h"
 #include "scenes/GameScenes.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
 void RunMission(benchmark::State& state, int scene, double settleSeconds, bool paused) {
     engine::Log::SetMuted(true);
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
-    o.resourcesRoot = TG_CONTENT_DIR;
-    engine::Engine engine(o);
+    engine::Engine engine(testsupport::HeadlessOptions(true, TG_CONTENT_DIR));
     engine::platform::Platform::LoadSettings(engine.resources());
     engine::ScriptedInput input;
     engine.SetInputSource(&input);

@@ -1,9 +1,8 @@
 // Music and sound settings, interface sounds, quality, frame-time readout, object switch and
 // the screenshot key.
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <unistd.h>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Platform.h"
@@ -67,13 +66,6 @@ TEST_F(AudioQuality, LevelQualityButtonsAndActivityIndicator) {
     EXPECT_EQ(Platform::QualityLevel(), 2);
     gm->Load();
     EXPECT_TRUE(Platform::activityIndicatorOn());
-}
-
-TEST(FPSDisplayFormat, MillisecondsWithOneDecimalAndWholeFrames) {
-    EXPECT_EQ(FPSDisplay::Format(1.0f / 60.0f), "16.7 ms (60 fps)");
-    EXPECT_EQ(FPSDisplay::Format(0.0167f), "16.7 ms (60 fps)");
-    EXPECT_EQ(FPSDisplay::Format(0.1f), "100.0 ms (10 fps)");
-    EXPECT_EQ(FPSDisplay::Format(0.004f), "4.0 ms (250 fps)");
 }
 
 TEST_F(AudioQuality, FrameTimeReadoutAveragesAndDrawsItsLabel) {

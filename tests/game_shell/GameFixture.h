@@ -22,14 +22,12 @@
 #include "game_shell/TextTyping.h"
 #include "game_shell/gamplaymanager.h"
 #include "scenes/GameScenes.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace game_shell::testing {
 
 inline engine::EngineOptions MemoryOptions() {
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
-    o.resourcesRoot = TG_CONTENT_DIR;
-    return o;
+    return testsupport::HeadlessOptions(true, TG_CONTENT_DIR);
 }
 
 inline void ResetProcessState() {

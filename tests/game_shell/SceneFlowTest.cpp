@@ -45,12 +45,6 @@ TEST_F(SceneFlow, TitleTapLoadsTheMainMenuBehindTheLoadingPanel) {
     EXPECT_TRUE(TaptoContinue::async1->isDone());
 }
 
-TEST(LoadingPercentageFormat, FloorsThePercentage) {
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "0%"}, {0.45f, "45%"}, {0.9f, "90%"}, {0.999f, "99%"}, {0.99999f, "99%"}, {1.0f, "100%"}};
-    for (auto [p, text] : cases) EXPECT_EQ(LoadingPercentageBase::Format(p), text) << p;
-}
-
 TEST_F(SceneFlow, LoadingDisplaysReadTheProgressOfTheirLoad) {
     engine.scenes().SetAsyncFrames(100);
     Start(1);

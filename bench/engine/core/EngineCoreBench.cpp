@@ -7,16 +7,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 
 namespace {
-
-EngineOptions Headless() {
-    EngineOptions o;
-    o.persistentPrefs = false;
-    return o;
-}
 
 struct Ticker : Component {
     int n = 0;
@@ -30,7 +25,7 @@ struct Idle : Component {
 
 // Every-frame hooks of N components, one object each (the cost per component is the figure).
 void BM_FrameDispatch(benchmark::State& state) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) engine.scene().CreateObject("o").AddComponent<Ticker>();
     engine.Frame(0.001);
@@ -42,7 +37,7 @@ BENCHMARK(BM_FrameDispatch)->Arg(10000);
 
 // A whole frame with N components that have every-frame hooks.
 void BM_WholeFrame(benchmark::State& state) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) engine.scene().CreateObject("o").AddComponent<Ticker>();
     for (auto _ : state) engine.Frame(1.0 / 60.0);
@@ -53,7 +48,7 @@ BENCHMARK(BM_WholeFrame)->Arg(10000);
 
 // A frame while N delayed calls are pending and none is due: must not grow with N.
 void BM_FrameWithPendingCalls(benchmark::State& state) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     const int n = static_cast<int>(state.range(0));
     Idle& c = engine.scene().CreateObject("o").AddComponent<Idle>();
     for (int i = 0; i < n; ++i) c.CallLater("Fire", 1e6f + static_cast<float>(i));
@@ -71,7 +66,7 @@ void BM_TakeDueCalls(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         engine.reset();
-        engine = std::make_unique<Engine>(Headless());
+        engine = std::make_unique<Engine>(testsupport::HeadlessOptions());
         Idle& c = engine->scene().CreateObject("o").AddComponent<Idle>();
         for (int i = 0; i < n; ++i) c.CallLater("Fire", when(rng));
         state.ResumeTiming();

@@ -27,6 +27,7 @@
 #include "planet/SurfaceColor.h"
 #include "planet/SurfaceGeometry.h"
 #include "planet/ThreadScheduler.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace planet_viewer;
 
@@ -40,11 +41,7 @@ ParseResult ParseArgs(std::vector<std::string> args, ViewerOptions& o) {
 }
 
 engine::EngineOptions ContentEngine() {
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
-    o.playMode = false;  // patches build at once, on this thread
-    o.resourcesRoot = TG_CONTENT_DIR;
-    return o;
+    return testsupport::HeadlessOptions(false, TG_CONTENT_DIR);
 }
 
 const std::string kContinents = std::string(TG_CONTENT_DIR) + "/terrains/Continents.txt";

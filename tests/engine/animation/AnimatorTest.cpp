@@ -3,17 +3,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 using namespace engine::animation;
 
 namespace {
-
-EngineOptions Headless() {
-    EngineOptions o;
-    o.persistentPrefs = false;
-    return o;
-}
 
 // Stands in for a canvas group: the property a panel's clips animate.
 class Fade : public Component {
@@ -73,7 +68,7 @@ Panel MakePanel(Engine& e, UpdateMode mode) {
 }  // namespace
 
 TEST(Animator, TransitionOnABoolReachesTheTargetAfterItsDuration) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Panel p = MakePanel(engine, UpdateMode::Scaled);
     engine.Frame(0.02);
     EXPECT_EQ(p.animator->CurrentStateName(0), "Closed");
@@ -104,7 +99,7 @@ TEST(Animator, FrozenTimeFreezesScaledAnimatorsButNotUnscaledOnes) {
         const char* expected;
     };
     for (const Case& c : {Case{UpdateMode::Scaled, "Closed"}, Case{UpdateMode::Unscaled, "Open"}}) {
-        Engine engine(Headless());
+        Engine engine(testsupport::HeadlessOptions());
         Panel p = MakePanel(engine, c.mode);
         engine.time().SetTimeScale(0.00001f);
         p.animator->SetBool("isOpen", true);
@@ -114,7 +109,7 @@ TEST(Animator, FrozenTimeFreezesScaledAnimatorsButNotUnscaledOnes) {
 }
 
 TEST(Animator, BehavioursSeeEnterAtTheStartAndExitAtTheEndOfATransition) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     std::vector<std::string> j;
     auto c = PanelController();
     c->layer(0).AddBehaviour("Closed", Journaling(j, "Closed"));
@@ -131,7 +126,7 @@ TEST(Animator, BehavioursSeeEnterAtTheStartAndExitAtTheEndOfATransition) {
 }
 
 TEST(Animator, ExitTimeAnyStateAndZeroDurationChains) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     std::vector<std::string> j;
     auto c = std::make_shared<AnimatorController>();
     c->AddBool("walk", false);
@@ -163,7 +158,7 @@ TEST(Animator, ExitTimeAnyStateAndZeroDurationChains) {
 }
 
 TEST(Animator, UnknownParametersAreLoggedOnceAndReadFalse) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Panel p = MakePanel(engine, UpdateMode::Scaled);
     LogCapture log;
     p.animator->SetBool("walk_to_run", true);
@@ -174,7 +169,7 @@ TEST(Animator, UnknownParametersAreLoggedOnceAndReadFalse) {
 }
 
 TEST(Animator, WithoutAControllerEverythingIsEmpty) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     auto& a = engine.scene().CreateObject("Bare").AddComponent<Animator>();
     LogCapture log;
     engine.Frame(0.02);
@@ -186,7 +181,7 @@ TEST(Animator, WithoutAControllerEverythingIsEmpty) {
 }
 
 TEST(Animator, ReenablingResetsParametersAndStates) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Panel p = MakePanel(engine, UpdateMode::Scaled);
     p.animator->SetBool("isOpen", true);
     engine.RunFrames(20, 0.02);
@@ -225,7 +220,7 @@ TEST(AnimationClip, SamplingInterpolatesHoldsAndWraps) {
 TEST(Animator, RootMotionOffLeavesTheObjectsOwnPoseButStillMovesChildren) {
     using K3 = Keyframe<Vec3>;
     for (const bool rootMotion : {true, false}) {
-        Engine engine(Headless());
+        Engine engine(testsupport::HeadlessOptions());
         auto walk = std::make_shared<AnimationClip>("walk", 1.0f);
         walk->AddPosition("", {K3{0.0f, {0, 0, 0}}, K3{1.0f, {0, 0, 4}}});
         walk->AddPosition("Hand", {K3{0.0f, {0, 0, 0}}, K3{1.0f, {1, 0, 0}}});

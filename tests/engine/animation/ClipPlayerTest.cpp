@@ -3,17 +3,12 @@
 #include "engine/animation/ClipPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 using namespace engine::animation;
 
 namespace {
-
-EngineOptions Headless() {
-    EngineOptions o;
-    o.persistentPrefs = false;
-    return o;
-}
 
 // A rig whose child "Cam" is swept from x = 0 to x = 10 over the 2 s clip "camera anim".
 struct Rig {
@@ -35,7 +30,7 @@ Rig MakeRig(Engine& e) {
 }  // namespace
 
 TEST(ClipPlayer, PlaysANamedClipOnItsTargetsUntilTheEnd) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Rig r = MakeRig(engine);
     EXPECT_TRUE(r.player->HasClip("camera anim"));
     EXPECT_FLOAT_EQ(r.player->ClipLength("camera anim"), 2.0f);
@@ -52,7 +47,7 @@ TEST(ClipPlayer, PlaysANamedClipOnItsTargetsUntilTheEnd) {
 }
 
 TEST(ClipPlayer, ADisabledPlayerHoldsAndScaledTimeFreezes) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Rig r = MakeRig(engine);
     r.player->SetEnabled(false);
     r.player->Play("camera anim");
@@ -68,7 +63,7 @@ TEST(ClipPlayer, ADisabledPlayerHoldsAndScaledTimeFreezes) {
 }
 
 TEST(ClipPlayer, UnknownClipsAndMissingTargetsAreHarmless) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Rig r = MakeRig(engine);
     LogCapture log;
     EXPECT_FALSE(r.player->Play("no such clip"));
@@ -80,7 +75,7 @@ TEST(ClipPlayer, UnknownClipsAndMissingTargetsAreHarmless) {
 }
 
 TEST(ClipPlayer, PlayAutomaticallyStartsTheDefaultClip) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     auto& obj = engine.scene().CreateObject("Auto");
     obj.SetActive(false);
     auto& p = obj.AddComponent<ClipPlayer>();
@@ -111,7 +106,7 @@ private:
 }  // namespace
 
 TEST(ClipEvents, RunOncePerPassInTimeOrder) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     std::vector<std::string> j;
     auto& obj = engine.scene().CreateObject("Splash");
     obj.AddComponent<Listener>(j);
@@ -139,7 +134,7 @@ TEST(ClipEvents, RunOncePerPassInTimeOrder) {
 }
 
 TEST(ClipEvents, StateClipsRunTheirEventsWhenTheStatePlays) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     std::vector<std::string> j;
     auto& obj = engine.scene().CreateObject("Panel");
     obj.AddComponent<Listener>(j);

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 using namespace engine::audio;
@@ -48,7 +49,7 @@ std::vector<unsigned char> Wave(int channels, int rate, int bits, int frames) {
 
 class AudioTest : public ::testing::Test {
 protected:
-    AudioTest() : engine_(Options()) {
+    AudioTest() : engine_(testsupport::HeadlessOptions()) {
         AudioClip::ClearCache();
         AudioListener::SetVolume(1.0f);
         SilentBackend().Clear();
@@ -56,11 +57,6 @@ protected:
     ~AudioTest() override {
         AudioClip::ClearCache();
         AudioListener::SetVolume(1.0f);
-    }
-    static EngineOptions Options() {
-        EngineOptions o;
-        o.persistentPrefs = false;
-        return o;
     }
     AudioSource& Source(AudioClipRef clip = nullptr, bool playOnAwake = false) {
         auto& obj = engine_.scene().CreateObject("Speaker");

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Engine.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 using namespace engine::audio;
@@ -23,9 +24,7 @@ std::unique_ptr<OpenAlBackend> NullDevice() {
 TEST(OpenAlBackend, SourcesDriveDeviceVoices) {
     auto device = NullDevice();
     ASSERT_TRUE(device) << "OpenAL Soft's null output is part of the Debian package";
-    EngineOptions o;
-    o.persistentPrefs = false;
-    Engine engine(o);
+    Engine engine(testsupport::HeadlessOptions());
     SetAudioBackend(device.get());
     AudioListener::SetVolume(1.0f);
     {

@@ -10,21 +10,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
 using engine::controls::AxisRegistry;
 using engine::controls::NamedAxis;
 
-class AxisRegistryTest : public ::testing::Test {
+class AxisRegistryTest : public testsupport::EngineFixture {
 protected:
-    AxisRegistryTest() : engine(Options()) { engine.SetInputSource(&input); }
-
-    static engine::EngineOptions Options() {
-        engine::EngineOptions o;
-        o.persistentPrefs = false;
-        return o;
-    }
     void Hold(const std::vector<std::string>& keys) {
         for (const auto& k : keys) input.KeyDown(k);
         engine.Frame(0.02);
@@ -34,8 +28,6 @@ protected:
         engine.Frame(0.02);
     }
 
-    engine::Engine engine;
-    engine::ScriptedInput input;
     AxisRegistry registry;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tests/support/UiPointers.h"
 
 namespace {
@@ -53,9 +54,7 @@ private:
 EngineOptions Headless() {
     platform::Platform::Reset();
     platform::Platform::SetScreenSize(800, 600);
-    EngineOptions o;
-    o.persistentPrefs = false;
-    return o;
+    return testsupport::HeadlessOptions();
 }
 
 class PointerInputTest : public ::testing::Test {

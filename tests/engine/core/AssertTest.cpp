@@ -12,6 +12,7 @@
 #include "Probe.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 
@@ -42,18 +43,12 @@ protected:
         return Failures();
     }
 
-    EngineOptions Headless() {
-        EngineOptions o;
-        o.persistentPrefs = false;
-        return o;
-    }
-
 private:
     AssertHandler previous_;
 };
 
 TEST_F(AssertTest, MainThreadIsTheThreadThatMadeTheEngine) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     EXPECT_TRUE(IsMainThread());
     bool elsewhere = true;
     std::thread([&] { elsewhere = IsMainThread(); }).join();
@@ -75,7 +70,7 @@ TEST_F(AssertTest, FailedAssertionRunsTheHandlerWithItsMessage) {
 TEST_F(AssertTest, MainThreadOnlyEntryPointsTripOnAnotherThread) {
 #if defined(TG_ASSERTIONS) && TG_ASSERTIONS
     std::vector<std::string> journal;  // outlives the engine: probes note their destruction
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     SceneObject& holder = engine.scene().CreateObject("holder");
     auto& counter = holder.AddComponent<test::Counter>();
     SceneObject& doomed = engine.scene().CreateObject("doomed");

@@ -4,17 +4,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sequence.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 using test::Counter;
 
 namespace {
-
-EngineOptions Headless() {
-    EngineOptions o;
-    o.persistentPrefs = false;
-    return o;
-}
 
 constexpr double kDt = 1.0 / 60.0;
 
@@ -40,7 +35,7 @@ public:
 }  // namespace
 
 TEST(DelayedCalls, FireOnScaledTimeAndStopWhenFrozen) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     SceneObject& o = engine.scene().CreateObject("o");
     Counter& c = o.AddComponent<Counter>();
     c.CallLater("Tick", 0.5f);
@@ -75,7 +70,7 @@ TEST(DelayedCalls, FireOnScaledTimeAndStopWhenFrozen) {
 }
 
 TEST(DelayedCalls, RepeatingCallKeepsFiringWhileInactiveAndEndsWithTheComponent) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     SceneObject& o = engine.scene().CreateObject("o");
     Counter& c = o.AddComponent<Counter>();
     c.CallRepeating("Tick", 0.1f, 0.1f);
@@ -91,7 +86,7 @@ TEST(DelayedCalls, RepeatingCallKeepsFiringWhileInactiveAndEndsWithTheComponent)
 }
 
 TEST(DelayedCalls, UnknownOperationIsLoggedAndIgnored) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     LogCapture log;
     Counter& c = engine.scene().CreateObject("o").AddComponent<Counter>();
     c.CallLater("Nope", 0.1f);
@@ -100,7 +95,7 @@ TEST(DelayedCalls, UnknownOperationIsLoggedAndIgnored) {
 }
 
 TEST(DelayedCalls, ManyPendingCallsFireInDueOrder) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     std::vector<int> order;
     SceneObject& o = engine.scene().CreateObject("o");
     std::vector<Counter*> cs;
@@ -117,7 +112,7 @@ TEST(DelayedCalls, ManyPendingCallsFireInDueOrder) {
 }
 
 TEST(Sequences, WaitOnScaledSecondsAndFreezeWithTime) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Waiter& w = engine.scene().CreateObject("w").AddComponent<Waiter>();
     w.StartSequence(w.Run());
     EXPECT_EQ(w.stage, 1);  // ran to its first wait at once
@@ -135,7 +130,7 @@ TEST(Sequences, WaitOnScaledSecondsAndFreezeWithTime) {
 }
 
 TEST(Sequences, StopWhenTheObjectIsDeactivatedAndEndWithTheComponent) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     SceneObject& o = engine.scene().CreateObject("w");
     Waiter& w = o.AddComponent<Waiter>();
     w.StartSequence(w.Forever());
@@ -173,7 +168,7 @@ public:
 }  // namespace
 
 TEST(Sequences, ASequenceThatDeactivatesItsOwnObjectEndsSafely) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     SelfStopper& s = engine.scene().CreateObject("s").AddComponent<SelfStopper>();
     s.StartSequence(s.Run());
     engine.RunFrames(3, kDt);

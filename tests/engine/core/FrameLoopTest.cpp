@@ -8,17 +8,12 @@
 #include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sequence.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 using test::Probe;
 
 namespace {
-
-EngineOptions Headless() {
-    EngineOptions o;
-    o.persistentPrefs = false;
-    return o;
-}
 
 // Records the module phases of the frame into the same journal.
 class PhaseModule : public EngineModule {
@@ -70,7 +65,7 @@ public:
 
 TEST(FrameLoop, HooksRunInTheDocumentedOrder) {
     std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     PhaseModule phases(j);
     engine.AddModule(phases);
     engine.scenes().Register(0, "probe", [&](Scene& s) {
@@ -102,7 +97,7 @@ TEST(FrameLoop, HooksRunInTheDocumentedOrder) {
 
 TEST(FrameLoop, PhysicsStepsFollowScaledTimeWithACap) {
     std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     engine.scene().CreateObject("p").AddComponent<Probe>(j, "p");
     auto steps = [&] { return std::count(j.begin(), j.end(), "p.physics"); };
     engine.Frame(0.1);  // 5 steps
@@ -118,7 +113,7 @@ TEST(FrameLoop, PhysicsStepsFollowScaledTimeWithACap) {
 
 TEST(FrameLoop, InactiveObjectsWaitForCreationAndEnabling) {
     std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     SceneObject& parent = engine.scene().CreateObject("parent");
     parent.SetActive(false);
     SceneObject& child = engine.scene().CreateObject("child", &parent);
@@ -150,7 +145,7 @@ TEST(FrameLoop, InactiveObjectsWaitForCreationAndEnabling) {
 
 TEST(FrameLoop, ComponentsWithoutFrameHooksAreNotDispatched) {
     std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     SceneObject& o = engine.scene().CreateObject("o");
     o.AddComponent<test::Counter>();
     o.AddComponent<Probe>(j, "p");
@@ -167,7 +162,7 @@ public:
 
 TEST(FrameLoop, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
     std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     LogCapture log;
     SceneObject& o = engine.scene().CreateObject("bad");
     o.AddComponent<Thrower>();
@@ -178,7 +173,7 @@ TEST(FrameLoop, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
 }
 
 TEST(FrameLoop, TimeClocks) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     engine.Frame(0.5);
     const Time& t = engine.time();
     EXPECT_FLOAT_EQ(t.unscaledDeltaTime(), 0.5f);

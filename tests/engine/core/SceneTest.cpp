@@ -6,18 +6,13 @@
 #include "Probe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 using test::Counter;
 using test::Probe;
 
 namespace {
-
-EngineOptions Headless() {
-    EngineOptions o;
-    o.persistentPrefs = false;
-    return o;
-}
 
 struct Marker : Component {
     int value = 0;
@@ -35,7 +30,7 @@ public:
 }  // namespace
 
 TEST(Scene, FindsObjectsAndComponents) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Scene& s = engine.scene();
     SceneObject& root = s.CreateObject("root");
     SceneObject& a = s.CreateObject("a", &root);
@@ -61,7 +56,7 @@ TEST(Scene, FindsObjectsAndComponents) {
 }
 
 TEST(Scene, TransformsLocalAndWorld) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Scene& s = engine.scene();
     SceneObject& p = s.CreateObject("p");
     p.transform().SetPosition({10, 0, 0});
@@ -84,7 +79,7 @@ TEST(Scene, TransformsLocalAndWorld) {
 
 TEST(Scene, HandlesEmptyAfterDeferredAndImmediateDestroy) {
     std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Scene& s = engine.scene();
     SceneObject& parent = s.CreateObject("parent");
     SceneObject& child = s.CreateObject("child", &parent);
@@ -114,7 +109,7 @@ TEST(Scene, HandlesEmptyAfterDeferredAndImmediateDestroy) {
 
 TEST(Scene, SceneSwitchDestroysEverythingAndKeepsGlobalState) {
     std::vector<std::string> j;  // outlives the engine: hooks write to it on teardown
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     engine.scenes().Register(0, "first", [&](Scene& s) { s.CreateObject("a").AddComponent<Probe>(j, "a"); });
     engine.scenes().Register(1, "second", [&](Scene& s) { s.CreateObject("b").AddComponent<Probe>(j, "b"); });
     engine.StartScene(0);
@@ -145,7 +140,7 @@ TEST(Scene, SceneSwitchDestroysEverythingAndKeepsGlobalState) {
 }
 
 TEST(Scene, AsyncLoadProgressReachesOneBeforeTheSwitch) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     engine.scenes().Register(0, "a", [](Scene& s) { s.CreateObject("in-a"); });
     engine.scenes().Register(1, "b", [](Scene& s) { s.CreateObject("in-b"); });
     engine.scenes().SetAsyncFrames(4);
@@ -168,7 +163,7 @@ TEST(Scene, AsyncLoadProgressReachesOneBeforeTheSwitch) {
 }
 
 TEST(Scene, TreeWalksArePreOrderAndHonourOverAndStop) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Scene& s = engine.scene();
     SceneObject& a = s.CreateObject("a");
     SceneObject& b = s.CreateObject("b", &a);
@@ -224,7 +219,7 @@ TEST(Scene, AsyncLoadPercentageIsExactAtEveryStep) {
 }
 
 TEST(Scene, ComponentsOfABuiltTreeSeeTheWholeTreeWhenCreated) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Template arm("arm", [](Scene& s, SceneObject* parent) -> SceneObject& {
         SceneObject& root = s.CreateObject("robot", parent);
         Finder& f = root.AddComponent<Finder>();
@@ -243,7 +238,7 @@ TEST(Scene, ComponentsOfABuiltTreeSeeTheWholeTreeWhenCreated) {
 }
 
 TEST(Scene, MessagesByName) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Scene& s = engine.scene();
     SceneObject& root = s.CreateObject("root");
     Counter& c1 = root.AddComponent<Counter>();
@@ -268,7 +263,7 @@ struct TriggerLog : Component {
 }  // namespace
 
 TEST(Scene, TriggerCallbacksReachEveryComponentOfAnActiveObject) {
-    Engine engine(Headless());
+    Engine engine(testsupport::HeadlessOptions());
     Scene& s = engine.scene();
     SceneObject& volume = s.CreateObject("volume");
     TriggerLog& a = volume.AddComponent<TriggerLog>();

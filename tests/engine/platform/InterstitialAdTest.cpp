@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/InterstitialAd.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 using engine::platform::GameSettings;
@@ -29,9 +30,7 @@ protected:
         GameSettings g;
         g.interstitialLoadSeconds = 0.5f;
         Platform::SetSettings(g);
-        EngineOptions o;
-        o.persistentPrefs = false;
-        return o;
+        return testsupport::HeadlessOptions();
     }
     ~AdTest() override { Platform::Reset(); }
 

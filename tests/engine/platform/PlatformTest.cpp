@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 using engine::platform::GameSettings;
@@ -101,9 +102,7 @@ TEST_F(PlatformTest, CaptureFailureIsReportedNotClaimed) {
 }
 
 TEST_F(PlatformTest, DeviceRequestsAreRecordedAndQuitStopsTheEngine) {
-    EngineOptions o;
-    o.persistentPrefs = false;
-    Engine engine(o);
+    Engine engine(testsupport::HeadlessOptions());
     Platform::Vibrate();
     Platform::StartActivityIndicator();
     EXPECT_TRUE(Platform::activityIndicatorOn());
@@ -129,10 +128,7 @@ TEST_F(PlatformTest, OpenURLOpensOnlyWebAddresses) {
 }
 
 TEST_F(PlatformTest, SettingsComeFromTheEnginesResourcesAndSetTheScreenSize) {
-    EngineOptions o;
-    o.persistentPrefs = false;
-    o.resourcesRoot = TG_CONTENT_DIR;
-    Engine engine(o);
+    Engine engine(testsupport::HeadlessOptions(true, TG_CONTENT_DIR));
     EXPECT_TRUE(Platform::settings().storeUrl.starts_with("https://"));
     EXPECT_EQ(Platform::ScreenWidth(), Platform::settings().windowWidth);
     GameSettings g;

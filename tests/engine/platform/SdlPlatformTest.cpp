@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 using engine::platform::GameSettings;
@@ -60,9 +61,7 @@ TEST(SdlPlatform, WindowEventsBecomeEngineInput) {
     ASSERT_TRUE(sdl);
     EXPECT_EQ(Platform::ScreenWidth(), 320);
     EXPECT_EQ(Platform::ScreenHeight(), 200);
-    EngineOptions o;
-    o.persistentPrefs = false;
-    Engine engine(o);
+    Engine engine(testsupport::HeadlessOptions());
     engine.SetInputSource(sdl.get());
 
     // Queued through SDL's own event queue, read at the next frame's input step.

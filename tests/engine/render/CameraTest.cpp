@@ -2,26 +2,22 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Transform.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 
 namespace {
 
 struct CameraFixture : testing::Test {
-    CameraFixture() : engine(Options()) {
+    CameraFixture() : engine(testsupport::HeadlessOptions()) {
         SceneObject& obj = engine.scene().CreateObject("cam");
         obj.SetTag("MainCamera");
         cam = &obj.AddComponent<Camera>();
         cam->SetPixelSize(800, 400);
         cam->fieldOfView = 90.0f;
-    }
-    static EngineOptions Options() {
-        EngineOptions o;
-        o.persistentPrefs = false;
-        return o;
     }
     void ExpectNear(const Vec3& a, const Vec3& b) {
         EXPECT_NEAR(a.x, b.x, 1e-3f);

@@ -5,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 
@@ -64,9 +65,7 @@ TEST(Material, NamedParametersOfEachKind) {
 
 TEST(Material, SharedMaterialIsOneObjectForEveryRenderer) {
     auto m = Material::Create(Shader::Find("Standard"));
-    EngineOptions o;
-    o.persistentPrefs = false;
-    Engine engine(o);
+    Engine engine(testsupport::HeadlessOptions());
     auto& a = engine.scene().CreateObject("a").AddComponent<Renderer>();
     auto& b = engine.scene().CreateObject("b").AddComponent<Renderer>();
     a.SetSharedMaterial(m);

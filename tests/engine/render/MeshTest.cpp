@@ -9,6 +9,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshHolder.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace engine;
 
@@ -55,9 +56,7 @@ TEST(Mesh, BoundsCoverTheVerticesAndSkipNaN) {
 }
 
 TEST(Mesh, HolderSharesOneMeshThatDiesWithIt) {
-    EngineOptions o;
-    o.persistentPrefs = false;
-    Engine engine(o);
+    Engine engine(testsupport::HeadlessOptions());
     SceneObject& obj = engine.scene().CreateObject("patch");
     auto mesh = std::make_shared<Mesh>();
     std::weak_ptr<Mesh> watch = mesh;

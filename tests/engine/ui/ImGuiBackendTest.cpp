@@ -5,6 +5,7 @@
 #include "engine/platform/InterstitialAd.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/ImGuiBackend.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace uitest;
 
@@ -24,9 +25,7 @@ public:
 
 TEST(ImGuiBackend, EachPassBecomesDrawDataWithoutADisplay) {
     Headless();
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
-    engine::Engine engine(o);
+    engine::Engine engine(testsupport::HeadlessOptions());
     ImGuiBackend imgui;
     ImmediateGui gui(engine, &imgui);
     auto& hud = engine.scene().CreateObject("Hud").AddComponent<Hud>();

@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "tests/support/HeadlessEngine.h"
 
 using namespace uitest;
 
@@ -17,9 +18,7 @@ TEST(RectTransform, AnchorsPivotSizeAndPositionGiveTheRectangle) {
         {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -40}, {0, 0}, Rect(10, 20, 780, 560)},
         {"horizontal band", {0, 0.9f}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}, Rect(0, 540, 800, 60)},
     };
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
-    engine::Engine e(o);
+    engine::Engine e(testsupport::HeadlessOptions());
     auto& rt = e.scene().CreateObject("r").AddComponent<RectTransform>();
     for (const Case& c : cases) {
         rt.anchorMin = c.aMin;

@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace uitest {
 
@@ -24,9 +25,7 @@ using namespace engine::ui;
 inline EngineOptions Headless() {
     platform::Platform::Reset();
     platform::Platform::SetScreenSize(800, 600);
-    EngineOptions o;
-    o.persistentPrefs = false;
-    return o;
+    return testsupport::HeadlessOptions();
 }
 
 class UiFixture : public ::testing::Test {

@@ -1,4 +1,5 @@
-// Each of the three loading displays follows its own handle and no other.
+// The loading displays: each of the three follows its own handle and no other, shows every step
+// of a load exactly, and floors the percentage.
 
 #include <string>
 #include <type_traits>
@@ -12,9 +13,9 @@
 namespace game_shell::testing {
 namespace {
 
-class LoadingPercentageReview : public GameFixture {
+class LoadingPercentageTest : public GameFixture {
 protected:
-    LoadingPercentageReview() {
+    LoadingPercentageTest() {
         engine.scenes().Register(43, "Displays", [](engine::Scene& s) {
             auto display = [&s](const std::string& name, auto tag) {
                 using T = typename decltype(tag)::type;
@@ -37,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(LoadingPercentageReview, EachDisplayWatchesOnlyItsOwnHandle) {
+TEST_F(LoadingPercentageTest, EachDisplayWatchesOnlyItsOwnHandle) {
     struct Case {
         std::shared_ptr<engine::AsyncLoad>* handle;
         const char* display;
@@ -68,7 +69,7 @@ TEST_F(LoadingPercentageReview, EachDisplayWatchesOnlyItsOwnHandle) {
     }
 }
 
-TEST_F(LoadingPercentageReview, TenFrameLoadShowsEveryTenPercent) {
+TEST_F(LoadingPercentageTest, TenFrameLoadShowsEveryTenPercent) {
     engine.scenes().SetAsyncFrames(10);
     Start(43);
     Frames(1);
@@ -82,6 +83,18 @@ TEST_F(LoadingPercentageReview, TenFrameLoadShowsEveryTenPercent) {
     // 100% is drawn in the frame that ends with the switch, so it is not seen between frames.
     EXPECT_EQ(shown, (std::vector<std::string>{"0%", "10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%"}));
     EXPECT_EQ(engine.scene().buildIndex(), 1);
+}
+
+}  // namespace
+}  // namespace game_shell::testing
+
+namespace game_shell::testing {
+namespace {
+
+TEST(LoadingPercentageFormat, FloorsThePercentage) {
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "0%"}, {0.45f, "45%"}, {0.9f, "90%"}, {0.999f, "99%"}, {0.99999f, "99%"}, {1.0f, "100%"}};
+    for (auto [p, text] : cases) EXPECT_EQ(LoadingPercentageBase::Format(p), text) << p;
 }
 
 }  // namespace

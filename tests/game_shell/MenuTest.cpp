@@ -25,9 +25,9 @@ anim::AnimatorControllerRef Controller(const char* openName) {
     return c;
 }
 
-class MenuReview : public GameFixture {
+class MenuTest : public GameFixture {
 protected:
-    MenuReview() {
+    MenuTest() {
         engine.scenes().Register(40, "Panels", [](engine::Scene& s) {
             for (const char* open : {"Open", "Shown"}) {
                 engine::SceneObject& o = s.CreateObject(std::string("Panel ") + open);
@@ -42,7 +42,7 @@ protected:
     Menu& Panel(const char* name) { return *engine.scene().Find(name)->GetComponent<Menu>(); }
 };
 
-TEST_F(MenuReview, OnlyAStateNamedOpenTakesInput) {
+TEST_F(MenuTest, OnlyAStateNamedOpenTakesInput) {
     Start(40);
     Frames(1);
     for (const char* name : {"Panel Open", "Panel Shown"}) {
@@ -60,7 +60,7 @@ TEST_F(MenuReview, OnlyAStateNamedOpenTakesInput) {
     EXPECT_FALSE(Panel("Panel Shown")._canvasGroup->interactable || Panel("Panel Shown")._canvasGroup->blocksRaycasts);
 }
 
-TEST_F(MenuReview, EscapeReceiverClosesThePanelOfItsOwnObjectOnly) {
+TEST_F(MenuTest, EscapeReceiverClosesThePanelOfItsOwnObjectOnly) {
     Start(40);
     Frames(1);
     Panel("Panel Open").setIsOpen(true);

@@ -8,9 +8,9 @@
 namespace game_shell::testing {
 namespace {
 
-using AudioPlayReview = GameFixture;
+using AudioPlayTest = GameFixture;
 
-TEST_F(AudioPlayReview, AClipIndexOutsideTheListIsReportedAndPlaysNothing) {
+TEST_F(AudioPlayTest, AClipIndexOutsideTheListIsReportedAndPlaysNothing) {
     engine.scenes().Register(44, "Sounds", [](engine::Scene& s) {
         engine::SceneObject& o = s.CreateObject("Sounds");
         o.AddComponent<engine::audio::AudioSource>().playOnAwake = false;

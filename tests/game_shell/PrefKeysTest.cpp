@@ -8,9 +8,9 @@
 namespace game_shell::testing {
 namespace {
 
-using PrefKeysReview = GameFixture;
+using PrefKeysTest = GameFixture;
 
-TEST_F(PrefKeysReview, ARunThroughTheGameWritesOnlyKeysOfTheTable) {
+TEST_F(PrefKeysTest, ARunThroughTheGameWritesOnlyKeysOfTheTable) {
     const std::set<std::string> table(std::begin(keys::kAll), std::end(keys::kAll));
     EXPECT_EQ(table.size(), 23u);
     EXPECT_SCRIPT(R"(

@@ -10,9 +10,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class CameraFaderReview : public GameFixture {
+class CameraFaderTest : public GameFixture {
 protected:
-    CameraFaderReview() {
+    CameraFaderTest() {
         engine.scenes().Register(41, "Fade", [](engine::Scene& s) {
             auto& f = s.CreateObject("Fader").AddComponent<CameraFader>();
             f.fadeOutTexture = "UI/fade";
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(CameraFaderReview, StartsOpaqueFadingInAndClampsAtBothEnds) {
+TEST_F(CameraFaderTest, StartsOpaqueFadingInAndClampsAtBothEnds) {
     Start(41);
     Frames(1);
     EXPECT_NEAR(Fader().alpha, 1.0f - kDt / 2.5f, 1e-5f);
@@ -53,7 +53,7 @@ TEST_F(CameraFaderReview, StartsOpaqueFadingInAndClampsAtBothEnds) {
     EXPECT_NEAR(Fader().alpha, 1.0f - kDt / 2.5f, 1e-5f);
 }
 
-TEST_F(CameraFaderReview, StepsWithTheScaledFrameTime) {
+TEST_F(CameraFaderTest, StepsWithTheScaledFrameTime) {
     Start(41);
     Frames(1);
     engine.time().SetTimeScale(0.5f);
@@ -62,7 +62,7 @@ TEST_F(CameraFaderReview, StepsWithTheScaledFrameTime) {
     EXPECT_NEAR(Fader().alpha, before - 0.5f * kDt / 2.5f, 1e-5f);
 }
 
-TEST_F(CameraFaderReview, LoadsHalfWayThroughItsOwnFadeTime) {
+TEST_F(CameraFaderTest, LoadsHalfWayThroughItsOwnFadeTime) {
     for (float fadeTime : {1.0f, 4.0f}) {
         SCOPED_TRACE(fadeTime);
         Start(41);

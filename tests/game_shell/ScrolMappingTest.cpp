@@ -9,9 +9,9 @@
 namespace game_shell::testing {
 namespace {
 
-using ScrolMappingReview = GameFixture;
+using ScrolMappingTest = GameFixture;
 
-TEST_F(ScrolMappingReview, KeepsTilingFollowsTheClockAndOutlivesItsRenderer) {
+TEST_F(ScrolMappingTest, KeepsTilingFollowsTheClockAndOutlivesItsRenderer) {
     std::shared_ptr<engine::Material> material;
     engine.scenes().Register(43, "Scroll", [&material](engine::Scene& s) {
         engine::SceneObject& o = s.CreateObject("Background");

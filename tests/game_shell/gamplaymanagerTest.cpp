@@ -8,12 +8,12 @@
 namespace game_shell::testing {
 namespace {
 
-class gamplaymanagerReview : public GameFixture {
+class gamplaymanagerTest : public GameFixture {
 protected:
     Menu* Panel(const char* name) { return engine.scene().FindIncludingInactive(name)->GetComponent<Menu>(); }
 };
 
-TEST_F(gamplaymanagerReview, ButtonsClearTheirFlagsRestoreTheVolumeAndLeadOn) {
+TEST_F(gamplaymanagerTest, ButtonsClearTheirFlagsRestoreTheVolumeAndLeadOn) {
     enum class Button { Replay, Resume, Next, Mainmenu };
     struct Case {
         Button button;
@@ -71,7 +71,7 @@ TEST_F(gamplaymanagerReview, ButtonsClearTheirFlagsRestoreTheVolumeAndLeadOn) {
     }
 }
 
-TEST_F(gamplaymanagerReview, ResumeAndNextSkipUnsetPanels) {
+TEST_F(gamplaymanagerTest, ResumeAndNextSkipUnsetPanels) {
     Start(5);
     Frames(1);
     gamplaymanager& gpm = *engine.scene().FindObjectOfType<gamplaymanager>();
@@ -84,7 +84,7 @@ TEST_F(gamplaymanagerReview, ResumeAndNextSkipUnsetPanels) {
     EXPECT_EQ(engine.scene().buildIndex(), 6);
 }
 
-TEST_F(gamplaymanagerReview, LevelStartEmptiesTheHandleClosesTheLoadingPanelAndOpensTheCurrentPanel) {
+TEST_F(gamplaymanagerTest, LevelStartEmptiesTheHandleClosesTheLoadingPanelAndOpensTheCurrentPanel) {
     Start(5);
     Frames(1);
     engine.scene().FindObjectOfType<gamplaymanager>()->CallOperation("levelMenu");

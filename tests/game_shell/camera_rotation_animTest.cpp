@@ -8,9 +8,9 @@
 namespace game_shell::testing {
 namespace {
 
-using camera_rotation_animReview = GameFixture;
+using camera_rotation_animTest = GameFixture;
 
-TEST_F(camera_rotation_animReview, StopsTheGuideAndBothTouristsWalking) {
+TEST_F(camera_rotation_animTest, StopsTheGuideAndBothTouristsWalking) {
     Start(7);
     Frames(1);
     const std::pair<const char*, std::pair<const char*, const char*>> walkers[] = {
@@ -28,7 +28,7 @@ TEST_F(camera_rotation_animReview, StopsTheGuideAndBothTouristsWalking) {
     }
 }
 
-TEST_F(camera_rotation_animReview, ABareRigStillClearsTheLevelTenScaledSecondsLater) {
+TEST_F(camera_rotation_animTest, ABareRigStillClearsTheLevelTenScaledSecondsLater) {
     engine.scenes().Register(44, "Bare rig", [](engine::Scene& s) {
         s.CreateObject("MultipurposeCameraRig").AddComponent<camera_rotation_anim>();
     });

@@ -1,3 +1,5 @@
+// Screenshot on an engine of its own: the capture counter kept in the store.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,19 +9,19 @@
 #include "engine/platform/Platform.h"
 #include "game_shell/PrefKeys.h"
 #include "game_shell/Screenshot.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace fs = std::filesystem;
 
 // A counter stored near the largest 32-bit value wraps as the platform's integers do, with no
 // undefined overflow, and the captures are still written under the wrapped numbers.
-TEST(ScreenshotReview, CounterNearTheLargestValueWraps) {
+TEST(ScreenshotTest, CounterNearTheLargestValueWraps) {
     engine::platform::Platform::Reset();
     fs::path dir = fs::temp_directory_path() / ("shots-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     engine::platform::Platform::SetCaptureDirectory(dir);
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
+    engine::EngineOptions o = testsupport::HeadlessOptions();
     engine::Engine engine(o);
     engine::ScriptedInput input;
     engine.SetInputSource(&input);

@@ -1,14 +1,14 @@
-// The frame-time label rounds like the "{0:0.0} ms ({1:0.} fps)" format it copies: the float
+// The frame-time label: milliseconds with one decimal and whole frames per second, rounded like the "{0:0.0} ms ({1:0.} fps)" format it copies: the float
 // values taken to 7 significant digits, then halves rounded away from zero.
 
-#include "game_shell/FPSDisplay.h"
-
 #include <gtest/gtest.h>
+
+#include "game_shell/FPSDisplay.h"
 
 namespace game_shell {
 namespace {
 
-TEST(FPSDisplayReview, HalvesRoundAwayFromZeroAfterSevenSignificantDigits) {
+TEST(FPSDisplayTest, HalvesRoundAwayFromZeroAfterSevenSignificantDigits) {
     struct Case {
         float dt;
         const char* label;
@@ -32,3 +32,16 @@ TEST(FPSDisplayReview, HalvesRoundAwayFromZeroAfterSevenSignificantDigits) {
 
 }  // namespace
 }  // namespace game_shell
+
+namespace game_shell::testing {
+namespace {
+
+TEST(FPSDisplayFormat, MillisecondsWithOneDecimalAndWholeFrames) {
+    EXPECT_EQ(FPSDisplay::Format(1.0f / 60.0f), "16.7 ms (60 fps)");
+    EXPECT_EQ(FPSDisplay::Format(0.0167f), "16.7 ms (60 fps)");
+    EXPECT_EQ(FPSDisplay::Format(0.1f), "100.0 ms (10 fps)");
+    EXPECT_EQ(FPSDisplay::Format(0.004f), "4.0 ms (250 fps)");
+}
+
+}  // namespace
+}  // namespace game_shell::testing
