@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 std::atomic<bool> g_failAllocations{false};
@@ -34,8 +35,7 @@ struct Counted : engine::Component {
 };
 
 TEST(SceneTeardown, OutOfMemoryStillDisablesAndDestroysEveryComponentOnce) {
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
+    engine::EngineOptions o = testsupport::HeadlessOptions();
     auto engine = std::make_unique<engine::Engine>(o);
     // Two roots, a chain and a fan, with components on every level.
     engine::SceneObject& a = engine->scene().CreateObject("a");
