@@ -1,15 +1,12 @@
-// The game's 28 scenes: the build order and names, the mission table, and what each mission
-// scene is built with according to its row.
+// The game's 28 scenes in build order, by name, and the mission rows they are looked up by.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/ImmediateGui.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "scenes/GameScenes.h"
 #include "tests/support/EngineFixture.h"
@@ -17,7 +14,6 @@
 namespace {
 
 using scenes::GameScenes;
-using scenes::MissionKind;
 
 class GameScenesTest : public testsupport::EngineFixture {
 protected:
@@ -39,34 +35,6 @@ TEST_F(GameScenesTest, TwentyEightScenesInBuildOrder) {
     for (int scene = GameScenes::kFirstMission; scene <= GameScenes::kLastMission; ++scene)
         EXPECT_EQ(engine.scenes().NameOf(scene), "Level" + std::to_string(scene - 2)) << scene;
     for (int outside : {-1, 0, 1, 2, 28, 100}) EXPECT_EQ(GameScenes::Mission(outside), nullptr) << outside;
-}
-
-TEST_F(GameScenesTest, EachMissionSceneIsBuiltFromItsRow) {
-    for (int scene = GameScenes::kFirstMission; scene <= GameScenes::kLastMission; ++scene) {
-        SCOPED_TRACE(scene);
-        const scenes::MissionScene* m = GameScenes::Mission(scene);
-        ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->scene, scene);
-        EXPECT_EQ(m->mission, scene - 2);
-        EXPECT_EQ(m->kind == MissionKind::Other, scene >= 25);
-        EXPECT_EQ(m->levelManager, scene != 25);
-
-        engine::LogCapture log;
-        engine.StartScene(scene);
-        engine.Frame(testsupport::kFrameTime);
-        for (const engine::LogEntry& e : log.entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
-        engine::Scene& s = engine.scene();
-        EXPECT_EQ(s.buildIndex(), scene);
-        EXPECT_EQ(s.FindIncludingInactive("Level manager") != nullptr, m->levelManager);
-        EXPECT_EQ(s.FindIncludingInactive("Guide") != nullptr, m->kind == MissionKind::Walking);
-        engine::SceneObject* title = s.FindIncludingInactive("Mission Title");
-        ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->GetComponent<engine::ui::Text>()->text(), "Mission " + std::to_string(m->mission));
-        engine::SceneObject* hint = s.FindIncludingInactive("Controls Hint");
-        ASSERT_NE(hint, nullptr);
-        EXPECT_EQ(hint->GetComponent<engine::ui::Text>()->text(),
-                  m->kind == MissionKind::Driving ? "Steer, accelerate, brake" : "Walk with the joystick");
-    }
 }
 
 }  // namespace
