@@ -51,6 +51,7 @@
 #include "gameplay/triggers_object.h"
 #include "gameplay/triiger_woods.h"
 #include "tests/gameplay/LevelBuilders.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tests/support/UiPointers.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleFactory.h"
@@ -63,13 +64,7 @@ using engine::Vec3;
 using gameplay::testing::Body;
 using gameplay::testing::MakeBox;
 
-constexpr double kFrame = 1.0 / 60.0;
-
-engine::EngineOptions Memory() {
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
-    return o;
-}
+constexpr double kFrame = testsupport::kFrameTime;
 
 std::shared_ptr<engine::animation::AnimatorController> Walker(const char* toWalk, const char* toRun) {
     auto c = std::make_shared<engine::animation::AnimatorController>();
@@ -153,7 +148,7 @@ void BuildDriving(engine::Scene& s) {
 
 void BM_DrivingFrame(benchmark::State& state) {
     engine::LogCapture log;  // muted; counts what the level reported
-    engine::Engine e(Memory());
+    engine::Engine e(testsupport::HeadlessOptions());
     engine::PhysicsWorld physics(e);
     e.scenes().Register(5, "Driving", BuildDriving);
     e.StartScene(5);
@@ -242,7 +237,7 @@ void BM_WalkingFrame(benchmark::State& state) {
     engine::controls::AxisRegistry::Global().Reset();
     gameplay::SimpleJoystick::HorizintalAxis.reset();
     gameplay::SimpleJoystick::VerticalAxis.reset();
-    engine::Engine e(Memory());
+    engine::Engine e(testsupport::HeadlessOptions());
     engine::PhysicsWorld physics(e);
     engine::navigation::NavigationSystem navigation(e);
     navigation.settings.cellSize = 0.5f;

@@ -185,7 +185,7 @@ TEST_F(AnimalAnimation, TheEnvironmentTemplateIsCopiedOnceOrNotAtAll) {
     EXPECT_EQ(env->go->name(), "Environment");
     EXPECT_NE(env->go->FindChild("Trees"), nullptr);
 
-    engine::Engine bare(MemoryOptions());  // no such template
+    engine::Engine bare(testsupport::HeadlessOptions());  // no such template
     bare.scene().CreateObject("Level").AddComponent<checkenv>();
     bare.RunFrames(2, kFrame);
     EXPECT_FALSE(bare.scene().FindObjectOfType<checkenv>()->go);

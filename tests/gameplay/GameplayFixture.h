@@ -1,7 +1,7 @@
 #pragma once
-// GameplayFixture: an in-memory engine with the GUI pass and scripted input, the process-wide
-// state of the level reset around each test, and scenes built by the test at chosen build
-// indices (walking and driving behaviour follows the index).
+// GameplayFixture: the shared headless engine with scripted input, plus the GUI pass, the
+// process-wide state of the level reset around each test, and scenes built by the test at
+// chosen build indices (walking and driving behaviour follows the index).
 
 #include <gtest/gtest.h>
 
@@ -22,16 +22,12 @@
 #include "gameplay/SimpleJoystick.h"
 #include "gameplay/check_animation.h"
 #include "gameplay/destination.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace gameplay::testing {
 
-inline constexpr double kFrame = 1.0 / 60.0;
-
-inline engine::EngineOptions MemoryOptions() {
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
-    return o;
-}
+inline constexpr double kFrame = testsupport::kFrameTime;
 
 inline void ResetLevelState() {
     using game_shell::GameManager;
@@ -49,12 +45,9 @@ inline void ResetLevelState() {
     engine::platform::Platform::Reset();
 }
 
-class GameplayFixture : public ::testing::Test {
+class GameplayFixture : public testsupport::EngineFixture {
 protected:
-    GameplayFixture() : engine(MemoryOptions()), gui(engine) {
-        ResetLevelState();
-        engine.SetInputSource(&input);
-    }
+    GameplayFixture() : gui(engine) { ResetLevelState(); }
     ~GameplayFixture() override { ResetLevelState(); }
 
     // Registers `build` as scene `index` and starts it.
@@ -63,14 +56,11 @@ protected:
         engine.StartScene(index);
     }
     engine::Scene& scene() { return engine.scene(); }
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
     void Run(double seconds) { engine.RunFor(seconds, kFrame); }
     int Pref(const char* key) { return engine.prefs().GetInt(key); }
 
     engine::LogCapture log;
-    engine::Engine engine;
     engine::ui::ImmediateGui gui;
-    engine::ScriptedInput input;
 };
 
 }  // namespace gameplay::testing
