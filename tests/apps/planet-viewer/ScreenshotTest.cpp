@@ -58,6 +58,9 @@ struct Case {
     bool spaceInCorners;  // the top corners show dark space
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 }  // namespace
 
 class PlanetViewerShot : public testing::TestWithParam<Case> {};
@@ -70,8 +73,11 @@ TEST_P(PlanetViewerShot, LooksLikeAPlanet) {
     // The low preset keeps a few hundred frames of llvmpipe within seconds.
     std::string command = std::string(PLANET_VIEWER_EXE) + " --resources " + TG_CONTENT_DIR +
                           " --size 320x240 --quality 0 " + c.flags + " --screenshot " + shot.string();
+    // In a window, SDL's X11 client libraries (D-Bus among them) keep allocations until the
+    // process ends; a sanitizer build would report them as our leaks, so the window run does
+    // not look for leaks (address errors still stop it).
     if (c.window)
-        command = "xvfb-run -a -s '-screen 0 640x480x24 -nolisten tcp' " + command;
+        command = "LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 640x480x24 -nolisten tcp' " + command;
     else
         command += " --headless";
     const RunResult r = RunCommand(command);
