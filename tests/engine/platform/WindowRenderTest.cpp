@@ -28,6 +28,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace engine;
 using namespace engine::platform;
 
@@ -88,6 +92,11 @@ private:
 TEST(WindowRender, TheFrameIsDrawnIntoTheWindowsOwnFramebuffer) {
     VirtualDisplay x;
     if (x.display().empty()) GTEST_SKIP() << x.why();
+#if defined(__SANITIZE_ADDRESS__)
+    // The X client libraries and SDL's session-bus connection keep allocations to the end of the
+    // process; our own code's leaks are checked by the offscreen tests.
+    __lsan::ScopedDisabler systemLibrariesKeepTheirMemory;
+#endif
     setenv("DISPLAY", x.display().c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     Screen::Reset();
@@ -141,6 +150,7 @@ TEST(WindowRender, TheFrameIsDrawnIntoTheWindowsOwnFramebuffer) {
     }
     g.context.reset();
     g.window.reset();
+    SDL_Quit();  // also ends SDL's session-bus connection, which a video start opens
     Screen::Reset();
 }
 
