@@ -36,7 +36,7 @@ ParseResult Parse(int argc, const char* const* argv, ViewerOptions& out) {
     app.add_option("--frames", out.frames, "Run this many frames, then exit")->check(CLI::Range(1, 10000000));
     app.add_option("--screenshot", out.screenshot, "Write the last frame to this PNG file");
     float flyTo = 0;
-    auto* fly = app.add_option("--fly-to", flyTo, "Scripted descent from orbit to this altitude above sea level")
+    auto* fly = app.add_option("--fly-to", flyTo, "Scripted descent from orbit to this height above the ground (or the sea) below")
                     ->check(CLI::Range(0.01f, 10000.0f));
     app.add_option("--size", size, "Window or image size WxH (default 1280x720)");
     app.add_option("--quality", out.quality, "Quality preset: 0 low, 1 medium, 2 high (default)")->check(CLI::Range(0, 2));

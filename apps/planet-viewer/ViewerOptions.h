@@ -18,7 +18,7 @@ struct ViewerOptions {
     bool headless = false;
     int frames = 0;             // 0: run until closed (a window) / 1 (headless)
     std::string screenshot;     // written after the last frame
-    std::optional<float> flyTo; // scripted descent from orbit to this altitude above sea level
+    std::optional<float> flyTo; // scripted descent from orbit to this height above the ground (or sea)
     int width = 1280;
     int height = 720;
     bool bench = false;         // print frame-time figures of the run
