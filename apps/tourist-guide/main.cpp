@@ -21,6 +21,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiSystem.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
     engine::controls::PointerInput pointers(engine, [](const engine::Scene& s, engine::Vec2 p) {
         return engine::controls::PointerHit{engine::ui::UiSystem::Raycast(s, p).object, {}};
     });
+    // The scene's bodies, colliders and trigger volumes, then the navigation agents, in the physics steps.
+    engine::PhysicsWorld physics(engine);
     engine::navigation::NavigationSystem navigation(engine);
     scenes::GameScenes::RegisterAll(engine);
 
