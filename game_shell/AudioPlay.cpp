@@ -6,7 +6,9 @@
 
 namespace game_shell {
 
-AudioPlay::AudioPlay() { RegisterOperation("Audio_Play", [this] { Audio_Play(); }); }
+AudioPlay::AudioPlay() {
+    RegisterOperation("Audio_Play", [this] { Audio_Play(); });
+}
 
 void AudioPlay::Audio_Play() {
     if (auto* source = object().GetComponent<engine::audio::AudioSource>()) source->PlayOneShot(Audio_Clip);

@@ -4,7 +4,9 @@
 
 namespace game_shell {
 
-CameraChangeMenu::CameraChangeMenu() { RegisterOperation("ChangeView", [this] { ChangeView(); }); }
+CameraChangeMenu::CameraChangeMenu() {
+    RegisterOperation("ChangeView", [this] { ChangeView(); });
+}
 
 void CameraChangeMenu::OnStarted() {
     if (Menu* m = Camera_Change_Menu.get()) m->setIsOpen(false);

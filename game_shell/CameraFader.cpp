@@ -23,7 +23,9 @@ void CameraFader::OnGui() {
     c.a = alpha;
     Gui::SetColor(c);
     Gui::SetDepth(drawDepth);
-    Gui::DrawTexture(engine::Rect(0.0f, 0.0f, static_cast<float>(Gui::ScreenWidth()), static_cast<float>(Gui::ScreenHeight())), fadeOutTexture);
+    Gui::DrawTexture(
+        engine::Rect(0.0f, 0.0f, static_cast<float>(Gui::ScreenWidth()), static_cast<float>(Gui::ScreenHeight())),
+        fadeOutTexture);
 }
 
 void CameraFader::fadeIn() { fadeDir = -1.0f; }

@@ -5,7 +5,9 @@
 
 namespace game_shell {
 
-Escape_RecieveMsg::Escape_RecieveMsg() { RegisterOperation("EscapeIsClicked", [this] { EscapeIsClicked(); }); }
+Escape_RecieveMsg::Escape_RecieveMsg() {
+    RegisterOperation("EscapeIsClicked", [this] { EscapeIsClicked(); });
+}
 
 void Escape_RecieveMsg::EscapeIsClicked() {
     if (Menu* m = object().GetComponent<Menu>()) m->setIsOpen(false);

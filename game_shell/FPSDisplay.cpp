@@ -29,7 +29,8 @@ std::string Fixed(float v, int decimals) {
     // leading slot for a carry.
     const int keep = exponent + 1 + decimals;
     std::string kept(1, '0');
-    for (int k = 0; k < keep; ++k) kept.push_back(k < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(k)] : '0');
+    for (int k = 0; k < keep; ++k)
+        kept.push_back(k < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(k)] : '0');
     if (keep >= 0 && keep < static_cast<int>(digits.size()) && digits[static_cast<std::size_t>(keep)] >= '5') {
         std::size_t i = kept.size();
         while (i-- > 0) {
@@ -59,9 +60,7 @@ std::string FPSDisplay::Format(float dt) {
     return Fixed(ms, 1) + " ms (" + Fixed(fps, 0) + " fps)";
 }
 
-void FPSDisplay::OnFrame() {
-    deltaTime += (engine::Engine::Current().time().deltaTime() - deltaTime) * 0.1f;
-}
+void FPSDisplay::OnFrame() { deltaTime += (engine::Engine::Current().time().deltaTime() - deltaTime) * 0.1f; }
 
 void FPSDisplay::OnGui() {
     using engine::ui::Gui;
@@ -71,7 +70,8 @@ void FPSDisplay::OnGui() {
     style.alignment = engine::ui::TextAnchor::UpperLeft;
     style.fontSize = h * 10 / 100;
     style.textColor = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
-    Gui::Label(engine::Rect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h * 2 / 100)), Format(deltaTime), style);
+    Gui::Label(engine::Rect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h * 2 / 100)), Format(deltaTime),
+               style);
 }
 
 }  // namespace game_shell

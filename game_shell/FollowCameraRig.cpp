@@ -46,7 +46,8 @@ void FollowCameraRig::OnAfterFrame() {
     float targetYaw = 0.0f;
     const bool hasHeading = followHeading && Heading(goal.rotation(), targetYaw);
     const engine::Vec3 turnedOffset = hasHeading ? engine::AngleAxis(targetYaw, engine::kUp) * offset : offset;
-    transform().SetPosition(engine::SmoothDamp(transform().position(), goal.position() + turnedOffset, velocity_, smoothTime, dt));
+    transform().SetPosition(
+        engine::SmoothDamp(transform().position(), goal.position() + turnedOffset, velocity_, smoothTime, dt));
     if (hasHeading) {
         float yaw = 0.0f;
         if (!Heading(transform().rotation(), yaw)) yaw = targetYaw;

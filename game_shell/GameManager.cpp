@@ -35,7 +35,8 @@ void GameManager::OnStarted() {
     E().time().SetTimeScale(1.0f);
     GameOver = LevelCleared = GamePaused = false;
     auto& prefs = E().prefs();
-    for (const char* k : {keys::Pause, keys::LevelClear, keys::GameOver, keys::RewardVideo, keys::Load}) prefs.SetInt(k, 0);
+    for (const char* k : {keys::Pause, keys::LevelClear, keys::GameOver, keys::RewardVideo, keys::Load})
+        prefs.SetInt(k, 0);
     LevelClearedOnce = GameOverOnce = true;
     PauseOnce = true;
 }

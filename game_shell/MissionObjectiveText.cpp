@@ -8,7 +8,8 @@
 namespace game_shell {
 
 void MissionObjectiveText::OnFrame() {
-    const std::string_view* objective = MissionTexts::Objective(engine::Engine::Current().prefs().GetInt(keys::MissionSelected));
+    const std::string_view* objective =
+        MissionTexts::Objective(engine::Engine::Current().prefs().GetInt(keys::MissionSelected));
     if (!objective) return;
     if (auto* t = object().GetComponent<engine::ui::Text>()) t->SetText(std::string(*objective));
 }

@@ -11,9 +11,7 @@ namespace game_shell {
 
 namespace {
 // The stored counter wraps like the platform's 32-bit integers instead of overflowing.
-int WrapAdd(int a, int b) {
-    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
-}
+int WrapAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 }  // namespace
 
 void Screenshot::OnStarted() {

@@ -61,10 +61,18 @@ struct Cursor {
                 if (pos >= s.size()) break;
                 char e = s[pos++];
                 switch (e) {
-                    case 't': out += '\t'; break;
-                    case 'n': out += '\n'; break;
-                    case '"': out += '"'; break;
-                    case '\\': out += '\\'; break;
+                    case 't':
+                        out += '\t';
+                        break;
+                    case 'n':
+                        out += '\n';
+                        break;
+                    case '"':
+                        out += '"';
+                        break;
+                    case '\\':
+                        out += '\\';
+                        break;
                     default:
                         problem = std::string("unknown escape \\") + e;
                         return false;
@@ -104,11 +112,20 @@ std::string QuoteText(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
         }
     }
     return out + "\"";
@@ -131,7 +148,8 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
     auto number1 = [&](double& dest, bool integer, const char* what) {
         std::string w = c.Word();
         if (w.empty()) return fail(std::string("missing ") + what);
-        if (integer ? !ToInt(w, dest) : !ToNumber(w, dest)) return fail("\"" + w + "\" is not " + (integer ? "an integer" : "a number"));
+        if (integer ? !ToInt(w, dest) : !ToNumber(w, dest))
+            return fail("\"" + w + "\" is not " + (integer ? "an integer" : "a number"));
         return true;
     };
     auto name1 = [&](const char* what) {
@@ -204,7 +222,8 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
         } else {
             out.text = rest.substr(cut + 1);
             std::string objectPart = rest.substr(0, cut);
-            while (!objectPart.empty() && (objectPart.back() == ' ' || objectPart.back() == '\t')) objectPart.pop_back();
+            while (!objectPart.empty() && (objectPart.back() == ' ' || objectPart.back() == '\t'))
+                objectPart.pop_back();
             if (objectPart.size() >= 2 && objectPart.front() == '"' && objectPart.back() == '"')
                 objectPart = objectPart.substr(1, objectPart.size() - 2);
             out.name = objectPart;
@@ -227,7 +246,7 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
             out.kind = Kind::ExpectText;
             ok = longName("object name", "==") && equals() && c.Quoted(out.text, problem);
         } else if (what == "open" || what == "closed" || what == "active" || what == "inactive") {
-            out.kind = what == "open" ? Kind::ExpectOpen
+            out.kind = what == "open"     ? Kind::ExpectOpen
                        : what == "closed" ? Kind::ExpectClosed
                        : what == "active" ? Kind::ExpectActive
                                           : Kind::ExpectInactive;
@@ -264,14 +283,20 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
 
 double ScriptLineSeconds(const ScriptLine& line) {
     switch (line.kind) {
-        case Kind::Wait: return std::ceil(line.number / kScriptFrameTime - 1e-6) * kScriptFrameTime;
-        case Kind::Frames: return line.number * kScriptFrameTime;
+        case Kind::Wait:
+            return std::ceil(line.number / kScriptFrameTime - 1e-6) * kScriptFrameTime;
+        case Kind::Frames:
+            return line.number * kScriptFrameTime;
         case Kind::Press:
-        case Kind::Tap: return 2 * kScriptFrameTime;
+        case Kind::Tap:
+            return 2 * kScriptFrameTime;
         case Kind::KeyDown:
-        case Kind::KeyUp: return kScriptFrameTime;
-        case Kind::KeyHold: return std::ceil(line.number / kScriptFrameTime - 1e-6) * kScriptFrameTime + kScriptFrameTime;
-        default: return 0.0;
+        case Kind::KeyUp:
+            return kScriptFrameTime;
+        case Kind::KeyHold:
+            return std::ceil(line.number / kScriptFrameTime - 1e-6) * kScriptFrameTime + kScriptFrameTime;
+        default:
+            return 0.0;
     }
 }
 
@@ -293,7 +318,8 @@ std::string_view ScriptActionsHelp() {
            "  expect text NAME == \"...\"   the text element of the object NAME holds exactly this text\n"
            "  expect open NAME            the Menu panel NAME is open (expect closed NAME: closed)\n"
            "  expect active NAME          the object NAME is active (expect inactive NAME: inactive)\n"
-           "  expect log \"...\"          a log line with exactly this text was written (expect no log \"...\": was not)\n"
+           "  expect log \"...\"          a log line with exactly this text was written (expect no log \"...\": was "
+           "not)\n"
            "  expect file NAME            the capture folder holds the file NAME\n"
            "  expect timescale X          the time scale is X (expect volume X: the listener volume)\n"
            "  expect quality N            the quality preset in use is N (0 low, 1 medium, 2 high)\n"
@@ -321,9 +347,9 @@ ScriptParse ParseScript(std::string_view text) {
         if (line) {
             seconds += ScriptLineSeconds(*line);
             if (seconds > kMaxScriptSeconds) {
-                result.error = "line " + std::to_string(number) + ": " + line->source +
-                               ": the script would take " + Seconds(seconds) + " s of game time, more than the " +
-                               Seconds(kMaxScriptSeconds) + " s a script may take";
+                result.error = "line " + std::to_string(number) + ": " + line->source + ": the script would take " +
+                               Seconds(seconds) + " s of game time, more than the " + Seconds(kMaxScriptSeconds) +
+                               " s a script may take";
                 result.lines.clear();
                 return result;
             }

@@ -18,31 +18,31 @@ inline constexpr double kMaxScriptSeconds = 3600.0;
 
 struct ScriptLine {
     enum class Kind {
-        Start,        // start N
-        Wait,         // wait SECONDS
-        Frames,       // frames N
-        Press,        // press NAME
-        Tap,          // tap X Y
-        KeyDown,      // key NAME down
-        KeyUp,        // key NAME up
-        KeyHold,      // key NAME hold SECONDS
-        Raise,        // raise GameOver|LevelCleared|GamePaused
-        Call,         // call OBJECT OPERATION
-        SetPref,      // set pref KEY N
-        ExpectPref,   // expect pref KEY == N
-        ExpectScene,  // expect scene N
-        ExpectText,   // expect text NAME == "..."
-        ExpectOpen,   // expect open NAME
-        ExpectClosed, // expect closed NAME
-        ExpectActive,   // expect active NAME
-        ExpectInactive, // expect inactive NAME
-        ExpectLog,    // expect log "..."
-        ExpectNoLog,  // expect no log "..."
-        ExpectFile,   // expect file NAME
+        Start,            // start N
+        Wait,             // wait SECONDS
+        Frames,           // frames N
+        Press,            // press NAME
+        Tap,              // tap X Y
+        KeyDown,          // key NAME down
+        KeyUp,            // key NAME up
+        KeyHold,          // key NAME hold SECONDS
+        Raise,            // raise GameOver|LevelCleared|GamePaused
+        Call,             // call OBJECT OPERATION
+        SetPref,          // set pref KEY N
+        ExpectPref,       // expect pref KEY == N
+        ExpectScene,      // expect scene N
+        ExpectText,       // expect text NAME == "..."
+        ExpectOpen,       // expect open NAME
+        ExpectClosed,     // expect closed NAME
+        ExpectActive,     // expect active NAME
+        ExpectInactive,   // expect inactive NAME
+        ExpectLog,        // expect log "..."
+        ExpectNoLog,      // expect no log "..."
+        ExpectFile,       // expect file NAME
         ExpectTimeScale,  // expect timescale X
         ExpectVolume,     // expect volume X
         ExpectQuality,    // expect quality N
-        Print,        // print
+        Print,            // print
     };
     Kind kind = Kind::Print;
     int line = 0;          // 1-based line number in the script

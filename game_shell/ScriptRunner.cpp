@@ -160,9 +160,12 @@ bool ScriptRunner::Step(const ScriptLine& line, std::string& failure) {
             Frames(1);
             return true;
         case Kind::Raise:
-            if (line.name == "GameOver") GameManager::GameOver = true;
-            else if (line.name == "LevelCleared") GameManager::LevelCleared = true;
-            else GameManager::GamePaused = true;
+            if (line.name == "GameOver")
+                GameManager::GameOver = true;
+            else if (line.name == "LevelCleared")
+                GameManager::LevelCleared = true;
+            else
+                GameManager::GamePaused = true;
             return true;
         case Kind::Call: {
             engine::SceneObject* o = Named(scene, line.name);
@@ -263,11 +266,13 @@ bool ScriptRunner::Step(const ScriptLine& line, std::string& failure) {
 
 void ScriptRunner::Print() {
     engine::Scene& scene = engine_.scene();
-    out_ << "scene " << scene.buildIndex() << " (" << scene.name() << ") at " << Num(engine_.time().realTime()) << " s\n";
+    out_ << "scene " << scene.buildIndex() << " (" << scene.name() << ") at " << Num(engine_.time().realTime())
+         << " s\n";
     out_ << "  flags: GameOver=" << GameManager::GameOver << " LevelCleared=" << GameManager::LevelCleared
          << " GamePaused=" << GameManager::GamePaused << " PauseOnce=" << GameManager::PauseOnce << "\n";
     out_ << "  time scale " << Num(engine_.time().timeScale()) << ", listener volume "
-         << Num(engine::audio::AudioListener::volume()) << ", quality " << engine::platform::Platform::QualityLevel() << "\n";
+         << Num(engine::audio::AudioListener::volume()) << ", quality " << engine::platform::Platform::QualityLevel()
+         << "\n";
     out_ << "  open panels:";
     for (Menu* m : scene.FindObjectsOfType<Menu>(true))
         if (m->isOpen()) out_ << " [" << m->object().name() << "]";

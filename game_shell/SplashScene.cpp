@@ -4,7 +4,9 @@
 
 namespace game_shell {
 
-SplashScene::SplashScene() { RegisterOperation("LoadScene", [this] { LoadScene(); }); }
+SplashScene::SplashScene() {
+    RegisterOperation("LoadScene", [this] { LoadScene(); });
+}
 
 void SplashScene::LoadScene() { StartSequence(LoadNext()); }
 

@@ -5,7 +5,9 @@
 
 namespace game_shell {
 
-TaptoContinue::TaptoContinue() { RegisterOperation("LoadMenu", [this] { LoadMenu(); }); }
+TaptoContinue::TaptoContinue() {
+    RegisterOperation("LoadMenu", [this] { LoadMenu(); });
+}
 
 void TaptoContinue::LoadMenu() {
     async1 = engine::Engine::Current().scenes().LoadAsync(2);

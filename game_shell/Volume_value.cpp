@@ -7,14 +7,18 @@
 
 namespace game_shell {
 
-Volume_value::Volume_value() { RegisterOperation("VolumeReset", [this] { VolumeReset(); }); }
+Volume_value::Volume_value() {
+    RegisterOperation("VolumeReset", [this] { VolumeReset(); });
+}
 
 void Volume_value::OnFrame() {
     auto* slider = object().GetComponent<engine::ui::Slider>();
     if (!slider) return;
     const int vol = engine::Engine::Current().prefs().GetInt(keys::vol);
-    if (vol == 0) engine::audio::AudioListener::SetVolume(slider->value());
-    else if (vol == 1) slider->SetValue(0.0f);
+    if (vol == 0)
+        engine::audio::AudioListener::SetVolume(slider->value());
+    else if (vol == 1)
+        slider->SetValue(0.0f);
 }
 
 void Volume_value::VolumeReset() {

@@ -81,7 +81,9 @@ void gamplaymanager::Mainmenu(Menu* current_menu) {
     E().scenes().Load(2);
 }
 
-void gamplaymanager::MoreApps() { engine::platform::Platform::OpenURL(engine::platform::Platform::settings().storeUrl); }
+void gamplaymanager::MoreApps() {
+    engine::platform::Platform::OpenURL(engine::platform::Platform::settings().storeUrl);
+}
 
 void gamplaymanager::ShowMenu(Menu* menu) { PanelSwitch::Show(CurrentMenu, menu); }
 void gamplaymanager::Showothermenu(Menu* menu) { PanelSwitch::ShowOver(CurrentMenu, menu); }

@@ -7,7 +7,9 @@
 
 namespace gameplay {
 
-ArrowPointer::ArrowPointer() { RegisterOperation("enable_it", [this] { enable_it(); }); }
+ArrowPointer::ArrowPointer() {
+    RegisterOperation("enable_it", [this] { enable_it(); });
+}
 
 void ArrowPointer::OnCreated() {
     CallLater("enable_it", kFollowDelay);

@@ -24,7 +24,9 @@ void Refresh(engine::Handle<Marker>& stored, const engine::SceneObject& vehicle)
 }
 }  // namespace
 
-DrivoCamManager::DrivoCamManager() { RegisterOperation("ChangeCamera", [this] { ChangeCamera(); }); }
+DrivoCamManager::DrivoCamManager() {
+    RegisterOperation("ChangeCamera", [this] { ChangeCamera(); });
+}
 
 void DrivoCamManager::OnStarted() {
     cameraChangeCount = 0;
@@ -55,12 +57,18 @@ void DrivoCamManager::RefreshMarkers() {
 
 engine::Component* DrivoCamManager::MarkerOf(int view) const {
     switch (view) {
-        case 1: return up_camera.get();
-        case 2: return left_cam.get();
-        case 3: return right_cam.get();
-        case 4: return cockpitCamera.get();
-        case 5: return wheelCamera.get();
-        default: return nullptr;
+        case 1:
+            return up_camera.get();
+        case 2:
+            return left_cam.get();
+        case 3:
+            return right_cam.get();
+        case 4:
+            return cockpitCamera.get();
+        case 5:
+            return wheelCamera.get();
+        default:
+            return nullptr;
     }
 }
 

@@ -43,7 +43,7 @@ public:
 
     static constexpr float kTurnThreshold = 0.9f;
     static constexpr float kTurnDegreesPerSecond = 25.0f;
-    static constexpr float kRunBelow = 16.0f;   // pace divisors below this run
+    static constexpr float kRunBelow = 16.0f;  // pace divisors below this run
     static constexpr float kSlowDivisor = 25.0f;
     static constexpr int kNoRunScene = 24;
 

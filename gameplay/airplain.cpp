@@ -4,7 +4,9 @@
 
 namespace gameplay {
 
-airplain::airplain() { RegisterOperation("EnableObjects", [this] { EnableObjects(); }); }
+airplain::airplain() {
+    RegisterOperation("EnableObjects", [this] { EnableObjects(); });
+}
 
 void airplain::OnStarted() {
     if (engine::ui::Canvas* c = joystick.get()) c->SetEnabled(false);

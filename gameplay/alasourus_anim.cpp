@@ -6,7 +6,9 @@
 
 namespace gameplay {
 
-alasourus_anim::alasourus_anim() { RegisterOperation("anim", [this] { anim(); }); }
+alasourus_anim::alasourus_anim() {
+    RegisterOperation("anim", [this] { anim(); });
+}
 
 void alasourus_anim::OnStarted() { CallRepeating("anim", kInterval, kInterval); }
 

@@ -4,7 +4,9 @@
 
 namespace gameplay {
 
-anim::anim() { RegisterOperation("On", [this] { On(); }); }
+anim::anim() {
+    RegisterOperation("On", [this] { On(); });
+}
 
 void anim::OnStarted() { CallRepeating("On", kInterval, kInterval); }
 

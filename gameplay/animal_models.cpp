@@ -8,7 +8,9 @@
 
 namespace gameplay {
 
-animal_models::animal_models() { RegisterOperation("select", [this] { select(); }); }
+animal_models::animal_models() {
+    RegisterOperation("select", [this] { select(); });
+}
 
 void animal_models::Tag(int index, const char* tag) const {
     if (index < 0 || static_cast<std::size_t>(index) >= animals.size()) return;

@@ -5,7 +5,9 @@
 
 namespace gameplay {
 
-animationss::animationss() { RegisterOperation("play_anim", [this] { play_anim(); }); }
+animationss::animationss() {
+    RegisterOperation("play_anim", [this] { play_anim(); });
+}
 
 std::string_view animationss::IdleClipFor(std::string_view objectName) {
     struct Entry {

@@ -47,7 +47,8 @@ void destination::Arrive(engine::Component& entering) {
             // The body the entering collider belongs to: its own object's, or its vehicle's for a
             // collider on a child object of the vehicle.
             if (auto* collider = dynamic_cast<engine::Collider*>(&entering))
-                if (engine::Rigidbody* rb = collider->attachedRigidbody()) rb->constraints = engine::RigidbodyConstraints::FreezeAll;
+                if (engine::Rigidbody* rb = collider->attachedRigidbody())
+                    rb->constraints = engine::RigidbodyConstraints::FreezeAll;
             break;
         case LevelKind::Other:
             done = true;

@@ -5,7 +5,9 @@
 
 namespace gameplay {
 
-halo_control::halo_control() { RegisterOperation("On_Off", [this] { On_Off(); }); }
+halo_control::halo_control() {
+    RegisterOperation("On_Off", [this] { On_Off(); });
+}
 
 void halo_control::OnStarted() {
     On = true;

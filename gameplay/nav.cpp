@@ -7,7 +7,9 @@
 
 namespace gameplay {
 
-nav::nav() { RegisterOperation("check_continues", [this] { check_continues(); }); }
+nav::nav() {
+    RegisterOperation("check_continues", [this] { check_continues(); });
+}
 
 void nav::OnStarted() {
     myanim = object().GetComponent<engine::animation::Animator>();

@@ -18,7 +18,8 @@ void nav1::OnPhysicsStep() {
     engine::SceneObject* w = waypoint.get();
     if (!w || current_point < 0 || static_cast<std::size_t>(current_point) >= w->childCount()) return;
     const engine::Vec3 point = w->child(static_cast<std::size_t>(current_point))->transform().position();
-    if (glm::distance(transform().position(), point) <= kTurnDistance) transform().Translate(transform().right() * step);
+    if (glm::distance(transform().position(), point) <= kTurnDistance)
+        transform().Translate(transform().right() * step);
 }
 
 }  // namespace gameplay

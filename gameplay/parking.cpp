@@ -7,7 +7,9 @@
 
 namespace gameplay {
 
-parking::parking() { RegisterOperation("check", [this] { check(); }); }
+parking::parking() {
+    RegisterOperation("check", [this] { check(); });
+}
 
 void parking::OnStarted() {
     if (auto* r = object().GetComponent<engine::Renderer>()) {

@@ -5,7 +5,9 @@
 
 namespace gameplay {
 
-redhalo::redhalo() { RegisterOperation("Oncollider_finish", [this] { Oncollider_finish(); }); }
+redhalo::redhalo() {
+    RegisterOperation("Oncollider_finish", [this] { Oncollider_finish(); });
+}
 
 void redhalo::OnTriggerEnter(engine::Component& other) {
     if (other.object().CompareTag("AICars")) enter_in_collider = &other.object();

@@ -6,7 +6,9 @@
 
 namespace gameplay {
 
-triggers_object::triggers_object() { RegisterOperation("obsticle_removed", [this] { obsticle_removed(); }); }
+triggers_object::triggers_object() {
+    RegisterOperation("obsticle_removed", [this] { obsticle_removed(); });
+}
 
 bool triggers_object::Stops(const engine::SceneObject& o) { return o.CompareTag("Obsticle") || o.CompareTag("AICars"); }
 

@@ -10,14 +10,20 @@
 
 namespace gameplay {
 
-triiger_woods::triiger_woods() { RegisterOperation("play_anim", [this] { play_anim(); }); }
+triiger_woods::triiger_woods() {
+    RegisterOperation("play_anim", [this] { play_anim(); });
+}
 
 std::string_view triiger_woods::IdleClipFor(int sceneIndex) {
     switch (sceneIndex) {
-        case 5: return "idleLookAround";
-        case 9: return "idleEat";
-        case 13: return "angry1";
-        default: return {};
+        case 5:
+            return "idleLookAround";
+        case 9:
+            return "idleEat";
+        case 13:
+            return "angry1";
+        default:
+            return {};
     }
 }
 
@@ -35,7 +41,8 @@ void triiger_woods::play_anim() {
 void triiger_woods::OnTriggerEnter(engine::Component& other) {
     if (!enabled()) return;  // dropped already
     const engine::SceneObject& o = other.object();
-    if (o.CompareTag("Traila") || o.CompareTag("Truck") || o.CompareTag("Destination") || o.CompareTag("Player")) return;
+    if (o.CompareTag("Traila") || o.CompareTag("Truck") || o.CompareTag("Destination") || o.CompareTag("Player"))
+        return;
     engine::PreferencesStore& prefs = scene().engine().prefs();
     const int count = prefs.GetInt(game_shell::keys::timber) + 1;
     prefs.SetInt(game_shell::keys::timber, count);

@@ -12,8 +12,7 @@ public:
     explicit Const(float value);
 
     float GetValue(float x, float y, float z) const override;
-    void GetValues(const float* x, const float* y, const float* z, float* out,
-                   std::size_t n) const override;
+    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
 };
 
 }  // namespace noise

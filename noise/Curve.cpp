@@ -43,8 +43,7 @@ float BezierCurve::Bezier(float t, const SerializableKeyframe& key1, const Seria
     const float h10 = t3 - 2.0f * t2 + t;
     const float h01 = 3.0f * t2 - 2.0f * t3;
     const float h11 = t3 - t2;
-    return h11 * (duration * key2.inTangent) + h10 * (key1.outTangent * duration) + h00 * key1.value +
-           h01 * key2.value;
+    return h11 * (duration * key2.inTangent) + h10 * (key1.outTangent * duration) + h00 * key1.value + h01 * key2.value;
 }
 
 namespace {

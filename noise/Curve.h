@@ -30,8 +30,7 @@ public:
 
     // t = clamp((a + 1) * 0.5, 0, 1); y = Evaluate(t, keyframes); y + y - 1.
     float GetValue(float x, float y, float z) const override;
-    void GetValues(const float* x, const float* y, const float* z, float* out,
-                   std::size_t n) const override;
+    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
 };
 
 }  // namespace noise

@@ -29,8 +29,7 @@ public:
         std::int32_t octaves_ = kDefaultOctaves, float seed_ = 0.0f, bool ridged_ = false, bool billow_ = false);
 
     float GetValue(float x, float y, float z) const override;
-    void GetValues(const float* x, const float* y, const float* z, float* out,
-                   std::size_t n) const override;
+    void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const override;
 };
 
 }  // namespace noise

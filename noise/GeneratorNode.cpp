@@ -22,8 +22,7 @@ ModulePtr GeneratorNode::GetModule() {
         case GENERATORTYPE::FBM:
         case GENERATORTYPE::RIDGED:
         case GENERATORTYPE::BILLOW:
-            module = std::make_shared<Fbm>(frequency, lacunarity, gain, octaves, seed,
-                                           type == GENERATORTYPE::RIDGED,
+            module = std::make_shared<Fbm>(frequency, lacunarity, gain, octaves, seed, type == GENERATORTYPE::RIDGED,
                                            type == GENERATORTYPE::BILLOW);
             hasSeed = true;
             break;

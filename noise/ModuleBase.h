@@ -46,8 +46,7 @@ public:
 
     // out[i] = GetValue(x[i], y[i], z[i]) for i < n, bit for bit. The base implementation calls
     // GetValue per point; every module of this library overrides it with a batch path.
-    virtual void GetValues(const float* x, const float* y, const float* z, float* out,
-                           std::size_t n) const;
+    virtual void GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const;
 };
 
 }  // namespace noise

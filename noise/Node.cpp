@@ -16,9 +16,7 @@ struct BuildState {
 };
 thread_local BuildState tBuild;
 
-std::string Describe(const Node& node) {
-    return "'" + node.title + "'";
-}
+std::string Describe(const Node& node) { return "'" + node.title + "'"; }
 }  // namespace
 
 Node::Node(std::string title_, SerializableRect rect_) : title(std::move(title_)), rect(rect_) {}
@@ -67,8 +65,8 @@ Node::BuildScope::BuildScope(Node& node) : node_(node) {
                          " is an input of itself (directly or through other nodes)");
     }
     if (tBuild.depth >= kMaxGraphDepth) {
-        throw GraphError("node graph is deeper than " + std::to_string(kMaxGraphDepth) +
-                         " nodes (at node " + Describe(node) + ")");
+        throw GraphError("node graph is deeper than " + std::to_string(kMaxGraphDepth) + " nodes (at node " +
+                         Describe(node) + ")");
     }
     if (++tBuild.visits > kMaxModulesPerBuild) {
         throw GraphError("node graph builds more than " + std::to_string(kMaxModulesPerBuild) +
@@ -87,6 +85,8 @@ Node::BuildScope::~BuildScope() {
 MacroNode::MacroNode(int x, int y)
     : Node("Macro", SerializableRect(static_cast<float>(x), static_cast<float>(y), 200.0f, 140.0f)) {}
 
-MacroNode::MacroNode(UninitializedTag tag) : Node(tag) { NodeSerialization::ClearFields(*this, SerializedClass::MacroNode); }
+MacroNode::MacroNode(UninitializedTag tag) : Node(tag) {
+    NodeSerialization::ClearFields(*this, SerializedClass::MacroNode);
+}
 
 }  // namespace noise

@@ -9,11 +9,11 @@
 // Threads: nodes are built, edited and asked for modules on one thread (the main thread). Only
 // the module trees they return may be shared with other threads.
 //
-// GetModule and cycles: the graph should be acyclic, and GetModule checks it: a node that is reached again while its own GetModule is still running, a
-// graph deeper than kMaxGraphDepth nodes, or a single top-level GetModule that would build more
-// than kMaxModulesPerBuild modules (a graph that fans out exponentially) throws GraphError with a
-// clear reason. The terrain module loader reports it as a load failure (e.what() is the
-// description). Every override of GetModule begins with a BuildScope.
+// GetModule and cycles: the graph should be acyclic, and GetModule checks it: a node that is reached again while its
+// own GetModule is still running, a graph deeper than kMaxGraphDepth nodes, or a single top-level GetModule that would
+// build more than kMaxModulesPerBuild modules (a graph that fans out exponentially) throws GraphError with a clear
+// reason. The terrain module loader reports it as a load failure (e.what() is the description). Every override of
+// GetModule begins with a BuildScope.
 
 #include <cstdint>
 #include <memory>
@@ -43,7 +43,8 @@ struct UninitializedTag {
 };
 inline constexpr UninitializedTag uninitialized{};
 
-// Gives the terrain-module-file serialization code (which defines this struct) access to the non-public fields of the node classes.
+// Gives the terrain-module-file serialization code (which defines this struct) access to the non-public fields of the
+// node classes.
 struct NodeSerialization;
 
 class Node {

@@ -50,7 +50,7 @@ struct NodeField {
 
         constexpr Use(std::int32_t type_, std::string_view as_ = {}) : type(type_), as(as_) {}
         template <class E>
-            requires std::is_enum_v<E>
+        requires std::is_enum_v<E>
         constexpr Use(E type_, std::string_view as_ = {}) : type(static_cast<std::int32_t>(type_)), as(as_) {}
     };
     // Every type of the class uses the field (classes without a type: the macro node).

@@ -14,33 +14,60 @@ using UT = OutputNode::OUTPUTTYPE;
 
 constexpr std::array<std::string_view, 4> kGeneratorTypes{"FBM", "RIDGED", "BILLOW", "CONST"};
 constexpr std::array<std::string_view, 16> kOperatorTypes{
-    "ABS",      "ADD",   "BLEND",    "CLAMP",  "EXPONENT", "INVERT",  "MAX",    "MIN",
+    "ABS",      "ADD",   "BLEND",    "CLAMP",   "EXPONENT",  "INVERT", "MAX",   "MIN",
     "MULTIPLY", "POWER", "SUBTRACT", "TERRACE", "TRANSLATE", "DIVIDE", "CURVE", "WEIGHT"};
 constexpr std::array<std::string_view, 3> kOutputTypes{"HEIGHTMAP", "COLORMAP", "NORMALMAP"};
 
 template <class T>
 struct KindOf;
-template <> struct KindOf<float> { static constexpr FieldKind value = FieldKind::Single; };
-template <> struct KindOf<std::int32_t> { static constexpr FieldKind value = FieldKind::Int32; };
-template <> struct KindOf<bool> { static constexpr FieldKind value = FieldKind::Boolean; };
-template <> struct KindOf<std::string> { static constexpr FieldKind value = FieldKind::String; };
-template <> struct KindOf<SerializableRect> { static constexpr FieldKind value = FieldKind::Rect; };
-template <> struct KindOf<SerializableColor> { static constexpr FieldKind value = FieldKind::Color; };
-template <> struct KindOf<std::optional<std::vector<KeyframeSlot>>> { static constexpr FieldKind value = FieldKind::Keyframes; };
-template <> struct KindOf<std::optional<std::vector<NodePtr>>> { static constexpr FieldKind value = FieldKind::Nodes; };
+template <>
+struct KindOf<float> {
+    static constexpr FieldKind value = FieldKind::Single;
+};
+template <>
+struct KindOf<std::int32_t> {
+    static constexpr FieldKind value = FieldKind::Int32;
+};
+template <>
+struct KindOf<bool> {
+    static constexpr FieldKind value = FieldKind::Boolean;
+};
+template <>
+struct KindOf<std::string> {
+    static constexpr FieldKind value = FieldKind::String;
+};
+template <>
+struct KindOf<SerializableRect> {
+    static constexpr FieldKind value = FieldKind::Rect;
+};
+template <>
+struct KindOf<SerializableColor> {
+    static constexpr FieldKind value = FieldKind::Color;
+};
+template <>
+struct KindOf<std::optional<std::vector<KeyframeSlot>>> {
+    static constexpr FieldKind value = FieldKind::Keyframes;
+};
+template <>
+struct KindOf<std::optional<std::vector<NodePtr>>> {
+    static constexpr FieldKind value = FieldKind::Nodes;
+};
 
 // The enumerations: the class they are written as and the names of their values.
 template <class E>
 struct EnumOf;
-template <> struct EnumOf<GT> {
+template <>
+struct EnumOf<GT> {
     static constexpr SerializedClass cls = SerializedClass::GENERATORTYPE;
     static constexpr std::span<const std::string_view> names{kGeneratorTypes};
 };
-template <> struct EnumOf<OT> {
+template <>
+struct EnumOf<OT> {
     static constexpr SerializedClass cls = SerializedClass::OPERATORTYPE;
     static constexpr std::span<const std::string_view> names{kOperatorTypes};
 };
-template <> struct EnumOf<UT> {
+template <>
+struct EnumOf<UT> {
     static constexpr SerializedClass cls = SerializedClass::OUTPUTTYPE;
     static constexpr std::span<const std::string_view> names{kOutputTypes};
 };
@@ -64,13 +91,17 @@ NodeField Field(std::string_view name, std::optional<typename MemberOf<M>::Type>
     f.name = name;
     f.get = [](const Node& n) -> FieldValue {
         const T& v = static_cast<const C&>(n).*M;
-        if constexpr (std::is_enum_v<T>) return static_cast<std::int32_t>(v);
-        else return v;
+        if constexpr (std::is_enum_v<T>)
+            return static_cast<std::int32_t>(v);
+        else
+            return v;
     };
     f.set = [](Node& n, FieldValue v) {
         T& d = static_cast<C&>(n).*M;
-        if constexpr (std::is_enum_v<T>) d = static_cast<T>(std::get<std::int32_t>(v));
-        else d = std::get<T>(std::move(v));
+        if constexpr (std::is_enum_v<T>)
+            d = static_cast<T>(std::get<std::int32_t>(v));
+        else
+            d = std::get<T>(std::move(v));
     };
     if constexpr (std::is_enum_v<T>) {
         f.kind = FieldKind::Enum;
@@ -160,11 +191,16 @@ std::span<const NodeField> NodeSerialization::OwnFields(SerializedClass c) {
         Field<&MacroNode::frequencyScale>("frequencyScale", 1.0f, {{kEvery}}),
     };
     switch (c) {
-        case SerializedClass::GeneratorNode: return generator;
-        case SerializedClass::OperatorNode: return op;
-        case SerializedClass::OutputNode: return output;
-        case SerializedClass::MacroNode: return macro;
-        default: return {};
+        case SerializedClass::GeneratorNode:
+            return generator;
+        case SerializedClass::OperatorNode:
+            return op;
+        case SerializedClass::OutputNode:
+            return output;
+        case SerializedClass::MacroNode:
+            return macro;
+        default:
+            return {};
     }
 }
 
@@ -178,15 +214,24 @@ const NodeField* NodeSerialization::FindField(SerializedClass c, std::string_vie
 
 FieldValue NodeSerialization::EmptyValue(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Single: return 0.0f;
-        case FieldKind::Int32: return std::int32_t{0};
-        case FieldKind::Boolean: return false;
-        case FieldKind::String: return std::string();
-        case FieldKind::Rect: return SerializableRect();
-        case FieldKind::Color: return SerializableColor();
-        case FieldKind::Keyframes: return std::optional<std::vector<KeyframeSlot>>();
-        case FieldKind::Nodes: return std::optional<std::vector<NodePtr>>();
-        case FieldKind::Enum: return std::int32_t{0};
+        case FieldKind::Single:
+            return 0.0f;
+        case FieldKind::Int32:
+            return std::int32_t{0};
+        case FieldKind::Boolean:
+            return false;
+        case FieldKind::String:
+            return std::string();
+        case FieldKind::Rect:
+            return SerializableRect();
+        case FieldKind::Color:
+            return SerializableColor();
+        case FieldKind::Keyframes:
+            return std::optional<std::vector<KeyframeSlot>>();
+        case FieldKind::Nodes:
+            return std::optional<std::vector<NodePtr>>();
+        case FieldKind::Enum:
+            return std::int32_t{0};
     }
     return 0.0f;
 }
@@ -205,12 +250,18 @@ SerializedClass NodeSerialization::ClassOf(const Node& n) {
 
 NodePtr NodeSerialization::NewUninitialized(SerializedClass c) {
     switch (c) {
-        case SerializedClass::Node: return std::make_shared<Node>(uninitialized);
-        case SerializedClass::GeneratorNode: return std::make_shared<GeneratorNode>(uninitialized);
-        case SerializedClass::OperatorNode: return std::make_shared<OperatorNode>(uninitialized);
-        case SerializedClass::OutputNode: return std::make_shared<OutputNode>(uninitialized);
-        case SerializedClass::MacroNode: return std::make_shared<MacroNode>(uninitialized);
-        default: return nullptr;
+        case SerializedClass::Node:
+            return std::make_shared<Node>(uninitialized);
+        case SerializedClass::GeneratorNode:
+            return std::make_shared<GeneratorNode>(uninitialized);
+        case SerializedClass::OperatorNode:
+            return std::make_shared<OperatorNode>(uninitialized);
+        case SerializedClass::OutputNode:
+            return std::make_shared<OutputNode>(uninitialized);
+        case SerializedClass::MacroNode:
+            return std::make_shared<MacroNode>(uninitialized);
+        default:
+            return nullptr;
     }
 }
 

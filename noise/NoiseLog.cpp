@@ -26,8 +26,8 @@ void NoiseLog::Write(LogLevel level, std::string_view line) {
         return;
     }
     std::lock_guard<std::mutex> lock(StderrMutex());
-    std::fprintf(stderr, "%s: %.*s\n", level == LogLevel::Info ? "info" : "error",
-                 static_cast<int>(line.size()), line.data());
+    std::fprintf(stderr, "%s: %.*s\n", level == LogLevel::Info ? "info" : "error", static_cast<int>(line.size()),
+                 line.data());
 }
 
 }  // namespace noise

@@ -59,9 +59,12 @@ void ResetLevel() { detail::activeLevel.store(static_cast<std::int32_t>(Detected
 
 const char* LevelName(Level level) {
     switch (level) {
-        case Level::Portable: return "portable";
-        case Level::Vector: return "vector";
-        case Level::AVX2: return "AVX2";
+        case Level::Portable:
+            return "portable";
+        case Level::Vector:
+            return "vector";
+        case Level::AVX2:
+            return "AVX2";
     }
     return "?";
 }
@@ -79,8 +82,8 @@ TG_AVX2_INLINE __m128i FastFloor4(__m256d v) {
     const __m128i t = _mm256_cvttpd_epi32(v);
     const __m256d notPositive = _mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_NGT_UQ);
     // The low 32 bits of each 64-bit mask lane: -1 where v <= 0 (or NaN), else 0.
-    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(notPositive),
-                                                       _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    const __m256i packed =
+        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(notPositive), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
     return _mm_add_epi32(t, _mm256_castsi256_si128(packed));  // wraps like the scalar path
 }
 
@@ -127,8 +130,8 @@ struct alignas(64) KernelTables {
     double six[4], fifteen[4], ten[4], one[4];
     // Byte shuffles: byte k of each 64-bit lane to its top byte, the other bytes zero.
     char fromByte2[32], fromByte4[32], fromByte5[32], fromByte6[32];
-    std::uint8_t perm[512];              // permutation as bytes
-    std::uint16_t perm2[512];            // permutation x 2: a hash's offset in `terms`, in 8-byte units
+    std::uint8_t perm[512];    // permutation as bytes
+    std::uint16_t perm2[512];  // permutation x 2: a hash's offset in `terms`, in 8-byte units
     std::uint64_t pairs[512];
     std::uint64_t terms[512][2];
 };
@@ -157,11 +160,11 @@ alignas(64) constexpr KernelTables kTables = MakeKernelTables();
 
 // Arithmetic with a constant vector as the memory operand: the compiler would broadcast each
 // constant into a register first, one more instruction in flight per use.
-#define TG_MEMORY_OPERAND(name, insn, T)                                                               \
-    TG_AVX2_INLINE T name(T a, const void* m) {                                                        \
-        T r;                                                                                           \
+#define TG_MEMORY_OPERAND(name, insn, T)                                                              \
+    TG_AVX2_INLINE T name(T a, const void* m) {                                                       \
+        T r;                                                                                          \
         asm(insn " %[m], %[a], %[r]" : [r] "=x"(r) : [a] "x"(a), [m] "m"(*static_cast<const T*>(m))); \
-        return r;                                                                                      \
+        return r;                                                                                     \
     }
 TG_MEMORY_OPERAND(MulMem, "vmulpd", __m256d)
 TG_MEMORY_OPERAND(AddMem, "vaddpd", __m256d)
@@ -257,8 +260,12 @@ TG_AVX2_INLINE Cell4 RegHashes(__m256d x, __m256d y, __m256d z) {
         }
         for (int c = 0; c < 4; ++c) h[c][half] = Lanes2(at[0][c], at[1][c]);
     }
-    return Cell4{Join(h[0][0], h[0][1]), Join(h[2][0], h[2][1]), Join(h[1][0], h[1][1]), Join(h[3][0], h[3][1]),
-                 _mm256_sub_pd(x, _mm256_cvtepi32_pd(X0)), _mm256_sub_pd(y, _mm256_cvtepi32_pd(Y0)),
+    return Cell4{Join(h[0][0], h[0][1]),
+                 Join(h[2][0], h[2][1]),
+                 Join(h[1][0], h[1][1]),
+                 Join(h[3][0], h[3][1]),
+                 _mm256_sub_pd(x, _mm256_cvtepi32_pd(X0)),
+                 _mm256_sub_pd(y, _mm256_cvtepi32_pd(Y0)),
                  _mm256_sub_pd(z, _mm256_cvtepi32_pd(Z0))};
 }
 
@@ -273,7 +280,8 @@ TG_AVX2_INLINE void NoiseBlock(const double* x, const double* y, const double* z
         _mm256_storeu_pd(out + i + 4, Finish4(b));
     }
     for (; i < n; i += 4) {
-        _mm256_storeu_pd(out + i, Finish4(RegHashes(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), _mm256_loadu_pd(z + i))));
+        _mm256_storeu_pd(out + i,
+                         Finish4(RegHashes(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), _mm256_loadu_pd(z + i))));
     }
 }
 
@@ -349,9 +357,9 @@ TG_AVX2_INLINE double NoiseOne(double x, double y, double z) {
     const __m256d xy0 = _mm256_insertf128_pd(f, _mm_blend_pd(fLow, f1Low, 2), 1);  // fx fy | fx fy1
     const __m128d x1y = _mm_blend_pd(f1Low, fLow, 2);
     const __m256d xy1 = _mm256_insertf128_pd(_mm256_castpd128_pd256(x1y), f1Low, 1);  // fx1 fy | fx1 fy1
-    const __m256d ys = _mm256_permute_pd(_mm256_insertf128_pd(f, f1Low, 1), 0xF);  // fy fy | fy1 fy1
-    const __m256d xz = _mm256_unpacklo_pd(f, f1);                                  // fx fx1 | fz fz1
-    const __m256d zs = _mm256_permute2f128_pd(xz, xz, 0x11);                       // fz fz1 | fz fz1
+    const __m256d ys = _mm256_permute_pd(_mm256_insertf128_pd(f, f1Low, 1), 0xF);     // fy fy | fy1 fy1
+    const __m256d xz = _mm256_unpacklo_pd(f, f1);                                     // fx fx1 | fz fz1
+    const __m256d zs = _mm256_permute2f128_pd(xz, xz, 0x11);                          // fz fz1 | fz fz1
     const __m256d g0 = GradientPairsOfZ(d0, xy0, ys, zs);
     const __m256d g1 = GradientPairsOfZ(d1, xy1, ys, zs);
     // Along x, all four pairs at once, giving (y0z0, y0z1, y1z0, y1z1); then along y, the low half to
@@ -458,7 +466,8 @@ TG_AVX2 std::size_t FbmBatchAvx2(const Fbm& fbm, const float* x, const float* y,
         for (std::size_t i = 0; i < len; i += 8) {
             __m256 s = _mm256_load_ps(sum + i);
             if (fbm.ridged) {
-                s = _mm256_add_ps(_mm256_mul_ps(_mm256_andnot_ps(signMask, s), _mm256_set1_ps(-2.0f)), _mm256_set1_ps(1.0f));
+                s = _mm256_add_ps(_mm256_mul_ps(_mm256_andnot_ps(signMask, s), _mm256_set1_ps(-2.0f)),
+                                  _mm256_set1_ps(1.0f));
             }
             if (fbm.billow) {
                 const __m256 a = _mm256_andnot_ps(signMask, s);
@@ -560,8 +569,7 @@ std::size_t NoiseBatchVector(const double* x, const double* y, const double* z, 
     return i;
 }
 
-std::size_t FbmBatchVector(const Fbm& fbm, const float* x, const float* y, const float* z, float* out,
-                           std::size_t n) {
+std::size_t FbmBatchVector(const Fbm& fbm, const float* x, const float* y, const float* z, float* out, std::size_t n) {
     std::size_t i = 0;
     for (; i + 2 <= n; i += 2) {
         const float px0 = x[i] + fbm.seed, py0 = y[i] + fbm.seed, pz0 = z[i] + fbm.seed;

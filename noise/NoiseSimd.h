@@ -50,7 +50,6 @@ float FbmOneAvx2(const Fbm& fbm, float x, float y, float z);
 // Evaluate a prefix of the n points and return its length (a multiple of the SIMD width; 0 for
 // the portable level). The caller finishes the rest with the one-point path.
 std::size_t NoiseBatch(const double* x, const double* y, const double* z, double* out, std::size_t n);
-std::size_t FbmBatch(const Fbm& fbm, const float* x, const float* y, const float* z, float* out,
-                     std::size_t n);
+std::size_t FbmBatch(const Fbm& fbm, const float* x, const float* y, const float* z, float* out, std::size_t n);
 
 }  // namespace noise::simd

@@ -104,22 +104,54 @@ ModulePtr OperatorNode::GetModule() {
 
     // Step 3: the module of the type.
     switch (type) {
-        case OPERATORTYPE::ABS: module = std::make_shared<Abs>(in[0]); break;
-        case OPERATORTYPE::ADD: module = std::make_shared<Add>(in[0], in[1]); break;
-        case OPERATORTYPE::BLEND: module = std::make_shared<Blend>(in[0], in[1], in[2]); break;
-        case OPERATORTYPE::CLAMP: module = std::make_shared<Clamp>(min, max, in[0]); break;
-        case OPERATORTYPE::EXPONENT: module = std::make_shared<Exponent>(exponent, in[0]); break;
-        case OPERATORTYPE::INVERT: module = std::make_shared<Invert>(in[0]); break;
-        case OPERATORTYPE::MAX: module = std::make_shared<Max>(in[0], in[1]); break;
-        case OPERATORTYPE::MIN: module = std::make_shared<Min>(in[0], in[1]); break;
-        case OPERATORTYPE::MULTIPLY: module = std::make_shared<Multiply>(in[0], in[1]); break;
-        case OPERATORTYPE::POWER: module = std::make_shared<Power>(in[0], in[1]); break;
-        case OPERATORTYPE::SUBTRACT: module = std::make_shared<Subtract>(in[0], in[1]); break;
-        case OPERATORTYPE::TERRACE: module = std::make_shared<Terrace>(min, max, power, in[0]); break;
-        case OPERATORTYPE::TRANSLATE: module = std::make_shared<Translate>(x, y, z, in[0]); break;
-        case OPERATORTYPE::DIVIDE: module = std::make_shared<Divide>(in[0], in[1]); break;
-        case OPERATORTYPE::CURVE: module = std::make_shared<Curve>(CurveKeyframes(), in[0]); break;
-        case OPERATORTYPE::WEIGHT: module = std::make_shared<Weight>(in[0], min, max); break;
+        case OPERATORTYPE::ABS:
+            module = std::make_shared<Abs>(in[0]);
+            break;
+        case OPERATORTYPE::ADD:
+            module = std::make_shared<Add>(in[0], in[1]);
+            break;
+        case OPERATORTYPE::BLEND:
+            module = std::make_shared<Blend>(in[0], in[1], in[2]);
+            break;
+        case OPERATORTYPE::CLAMP:
+            module = std::make_shared<Clamp>(min, max, in[0]);
+            break;
+        case OPERATORTYPE::EXPONENT:
+            module = std::make_shared<Exponent>(exponent, in[0]);
+            break;
+        case OPERATORTYPE::INVERT:
+            module = std::make_shared<Invert>(in[0]);
+            break;
+        case OPERATORTYPE::MAX:
+            module = std::make_shared<Max>(in[0], in[1]);
+            break;
+        case OPERATORTYPE::MIN:
+            module = std::make_shared<Min>(in[0], in[1]);
+            break;
+        case OPERATORTYPE::MULTIPLY:
+            module = std::make_shared<Multiply>(in[0], in[1]);
+            break;
+        case OPERATORTYPE::POWER:
+            module = std::make_shared<Power>(in[0], in[1]);
+            break;
+        case OPERATORTYPE::SUBTRACT:
+            module = std::make_shared<Subtract>(in[0], in[1]);
+            break;
+        case OPERATORTYPE::TERRACE:
+            module = std::make_shared<Terrace>(min, max, power, in[0]);
+            break;
+        case OPERATORTYPE::TRANSLATE:
+            module = std::make_shared<Translate>(x, y, z, in[0]);
+            break;
+        case OPERATORTYPE::DIVIDE:
+            module = std::make_shared<Divide>(in[0], in[1]);
+            break;
+        case OPERATORTYPE::CURVE:
+            module = std::make_shared<Curve>(CurveKeyframes(), in[0]);
+            break;
+        case OPERATORTYPE::WEIGHT:
+            module = std::make_shared<Weight>(in[0], min, max);
+            break;
     }
     return module;
 }

@@ -35,21 +35,21 @@ public:
     // Fields after the base ones, in declaration order.
     OPERATORTYPE type = OPERATORTYPE::ABS;
     OPERATORTYPE lastType = OPERATORTYPE::ABS;  // editor state, not used by module building
-    float min = -1.0f;       // CLAMP, TERRACE; the weight of WEIGHT
-    float max = 1.0f;        // CLAMP, TERRACE; the target of WEIGHT
-    float exponent = 1.0f;   // EXPONENT
-    float x = 0.5f;          // TRANSLATE
-    float y = 0.5f;          // TRANSLATE
-    float z = 0.5f;          // TRANSLATE
-    float scale = 1.0f;      // saved, not used by module building
-    float scaleBias = 0.5f;  // saved, not used by module building
-    float fallOff = 0.0f;    // saved, not used by module building
-    float power = 1.0f;      // TERRACE
-    bool inverted = false;   // saved, not used by module building
-    float in1 = -1.0f;       // saved, not used by module building
-    float out1 = 1.0f;       // saved, not used by module building
-    float in2 = -1.0f;       // saved, not used by module building
-    float out2 = 1.0f;       // saved, not used by module building
+    float min = -1.0f;                          // CLAMP, TERRACE; the weight of WEIGHT
+    float max = 1.0f;                           // CLAMP, TERRACE; the target of WEIGHT
+    float exponent = 1.0f;                      // EXPONENT
+    float x = 0.5f;                             // TRANSLATE
+    float y = 0.5f;                             // TRANSLATE
+    float z = 0.5f;                             // TRANSLATE
+    float scale = 1.0f;                         // saved, not used by module building
+    float scaleBias = 0.5f;                     // saved, not used by module building
+    float fallOff = 0.0f;                       // saved, not used by module building
+    float power = 1.0f;                         // TERRACE
+    bool inverted = false;                      // saved, not used by module building
+    float in1 = -1.0f;                          // saved, not used by module building
+    float out1 = 1.0f;                          // saved, not used by module building
+    float in2 = -1.0f;                          // saved, not used by module building
+    float out2 = 1.0f;                          // saved, not used by module building
     // CURVE; not saved. Default: the ease-in-out curve from (0, 0) to (1, 1); empty after reading.
     std::optional<KeyframeCurve> curve;
     // CURVE; the saved form of `curve`. Absent by default. A file may hold null elements; they
@@ -69,9 +69,9 @@ public:
     void SetInputs();
 
     // None when any existing port is empty, or when a read port yields none (every read port is
-    // built, port 0 first, before that test; module left unchanged); otherwise the operator module of `type`, stored in `module`. A type value
-    // outside the table returns the previous module. A port that the type reads but that does not
-    // exist counts as an empty port (none).
+    // built, port 0 first, before that test; module left unchanged); otherwise the operator module of `type`, stored in
+    // `module`. A type value outside the table returns the previous module. A port that the type reads but that does
+    // not exist counts as an empty port (none).
     ModulePtr GetModule() override;
 
     // The keyframes CURVE uses; updates curve and keyframes. Throws GraphError, changing nothing,

@@ -19,16 +19,16 @@ constexpr std::size_t kChunk = ModuleBase::kBatchChunk;
 
 // out[i] = op(a[i]) with a = m1 evaluated into out.
 template <class Op>
-void UnaryBatch(const ModuleBase& m1, const float* x, const float* y, const float* z, float* out,
-                std::size_t n, Op op) {
+void UnaryBatch(const ModuleBase& m1, const float* x, const float* y, const float* z, float* out, std::size_t n,
+                Op op) {
     m1.GetValues(x, y, z, out, n);
     for (std::size_t i = 0; i < n; ++i) out[i] = op(out[i]);
 }
 
 // out[i] = op(a[i], b[i]); a is evaluated into out, b chunk by chunk on the stack.
 template <class Op>
-void BinaryBatch(const ModuleBase& m1, const ModuleBase& m2, const float* x, const float* y, const float* z,
-                 float* out, std::size_t n, Op op) {
+void BinaryBatch(const ModuleBase& m1, const ModuleBase& m2, const float* x, const float* y, const float* z, float* out,
+                 std::size_t n, Op op) {
     m1.GetValues(x, y, z, out, n);
     float b[kChunk];
     for (std::size_t o = 0; o < n; o += kChunk) {
@@ -51,8 +51,7 @@ float BinaryOperator<Op>::GetValue(float x, float y, float z) const {
     return Op::Of(a, b);
 }
 template <class Op>
-void BinaryOperator<Op>::GetValues(const float* x, const float* y, const float* z, float* out,
-                                   std::size_t n) const {
+void BinaryOperator<Op>::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
     BinaryBatch(*module1, *module2, x, y, z, out, n, [](float a, float b) { return Op::Of(a, b); });
 }
 // Add, Divide, Max, Min, Multiply, Power, Subtract
@@ -130,9 +129,7 @@ void Terrace::GetValues(const float* x, const float* y, const float* z, float* o
 // Translate
 Translate::Translate(float x_, float y_, float z_, ModulePtr m1)
     : module1(Require(std::move(m1))), x(x_), y(y_), z(z_) {}
-float Translate::GetValue(float px, float py, float pz) const {
-    return module1->GetValue(px + x, py + y, pz + z);
-}
+float Translate::GetValue(float px, float py, float pz) const { return module1->GetValue(px + x, py + y, pz + z); }
 void Translate::GetValues(const float* px, const float* py, const float* pz, float* out, std::size_t n) const {
     float tx[kChunk];
     float ty[kChunk];

@@ -16,12 +16,16 @@ namespace {
 constexpr const auto& kPermutation = detail::kPerlinPermutation;
 }  // namespace
 
-#define TG_P8(i) kPermutation.v[i], kPermutation.v[i + 1], kPermutation.v[i + 2], kPermutation.v[i + 3], \
-                 kPermutation.v[i + 4], kPermutation.v[i + 5], kPermutation.v[i + 6], kPermutation.v[i + 7]
-#define TG_P64(i) TG_P8(i), TG_P8(i + 8), TG_P8(i + 16), TG_P8(i + 24), TG_P8(i + 32), TG_P8(i + 40), \
-                  TG_P8(i + 48), TG_P8(i + 56)
+#define TG_P8(i)                                                                                                   \
+    kPermutation.v[i], kPermutation.v[i + 1], kPermutation.v[i + 2], kPermutation.v[i + 3], kPermutation.v[i + 4], \
+        kPermutation.v[i + 5], kPermutation.v[i + 6], kPermutation.v[i + 7]
+#define TG_P64(i) \
+    TG_P8(i), TG_P8(i + 8), TG_P8(i + 16), TG_P8(i + 24), TG_P8(i + 32), TG_P8(i + 40), TG_P8(i + 48), TG_P8(i + 56)
 const std::int32_t PerlinNoise::table[256] = {
-    TG_P64(0), TG_P64(64), TG_P64(128), TG_P64(192),
+    TG_P64(0),
+    TG_P64(64),
+    TG_P64(128),
+    TG_P64(192),
 };
 alignas(64) const std::int32_t PerlinNoise::permutation[512] = {
     TG_P64(0), TG_P64(64), TG_P64(128), TG_P64(192), TG_P64(256), TG_P64(320), TG_P64(384), TG_P64(448),
@@ -100,8 +104,8 @@ double NoiseScalar(double x, double y, double z) {
         w,
         LerpImpl(v, LerpImpl(u, GradientImpl(p[AA], fx, fy, fz), GradientImpl(p[BA], fx1, fy, fz)),
                  LerpImpl(u, GradientImpl(p[AB], fx, fy1, fz), GradientImpl(p[BB], fx1, fy1, fz))),
-             LerpImpl(v, LerpImpl(u, GradientImpl(p[AA + 1], fx, fy, fz1), GradientImpl(p[BA + 1], fx1, fy, fz1)),
-               LerpImpl(u, GradientImpl(p[AB + 1], fx, fy1, fz1), GradientImpl(p[BB + 1], fx1, fy1, fz1))));
+        LerpImpl(v, LerpImpl(u, GradientImpl(p[AA + 1], fx, fy, fz1), GradientImpl(p[BA + 1], fx1, fy, fz1)),
+                 LerpImpl(u, GradientImpl(p[AB + 1], fx, fy1, fz1), GradientImpl(p[BB + 1], fx1, fy1, fz1))));
 }
 
 }  // namespace

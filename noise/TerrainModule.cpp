@@ -86,8 +86,8 @@ long CountModules(const OutputNode& output, long limit) {
 
 }  // namespace
 
-std::optional<SerializedClass> TerrainModule::VersionDeserializationBinder::BindToType(
-    std::string_view assemblyName, std::string_view typeName) {
+std::optional<SerializedClass> TerrainModule::VersionDeserializationBinder::BindToType(std::string_view assemblyName,
+                                                                                       std::string_view typeName) {
     if (assemblyName.empty() || typeName.empty()) return std::nullopt;
     return SerializedClassNamed(typeName);
 }
@@ -107,8 +107,8 @@ std::optional<std::string> TerrainModule::ResourcePathOf(std::string_view filena
     return std::string(part.substr(kFolder.size(), part.size() - kFolder.size() - 4));
 }
 
-std::shared_ptr<TerrainModule> TerrainModule::Load(const std::string& filename, bool randomize,
-                                                   float seed, float frequencyScale) {
+std::shared_ptr<TerrainModule> TerrainModule::Load(const std::string& filename, bool randomize, float seed,
+                                                   float frequencyScale) {
     BeginLoad();
     std::string why;
     auto resource = ResourcePathOf(filename, why);
@@ -118,8 +118,8 @@ std::shared_ptr<TerrainModule> TerrainModule::Load(const std::string& filename, 
     return LoadTextAsset(&*asset, randomize, seed, frequencyScale);
 }
 
-std::shared_ptr<TerrainModule> TerrainModule::LoadTextAsset(const TextAsset* ta, bool randomize,
-                                                            float seed, float frequencyScale) {
+std::shared_ptr<TerrainModule> TerrainModule::LoadTextAsset(const TextAsset* ta, bool randomize, float seed,
+                                                            float frequencyScale) {
     BeginLoad();
     if (!ta) return LoadFailed("no text resource");
     const std::string name = std::filesystem::path(ta->path).lexically_normal().generic_string();
@@ -175,8 +175,8 @@ void TerrainModule::ReloadModules() {
     long used = inLoad ? tLoad.modules : 0;
     long count = CountModules(*output, kMaxModules - used);
     if (count > kMaxModules - used) {
-        std::string why = "node graph too large to build: its modules, octaves and keyframes exceed " +
-                          std::to_string(kMaxModules);
+        std::string why =
+            "node graph too large to build: its modules, octaves and keyframes exceed " + std::to_string(kMaxModules);
         if (inLoad) tLoad.fatal = why;
         throw TerrainModuleError(why);
     }

@@ -49,8 +49,7 @@ public:
     // is not one of ours.
     class VersionDeserializationBinder {
     public:
-        static std::optional<SerializedClass> BindToType(std::string_view assemblyName,
-                                                         std::string_view typeName);
+        static std::optional<SerializedClass> BindToType(std::string_view assemblyName, std::string_view typeName);
     };
 
     // Library that Save names for every class.
@@ -91,11 +90,11 @@ public:
 
     // Loads the project path `filename` (".../Resources/Terrains/Hills.txt" names the resource
     // "Terrains/Hills" under TerrainResources' root). Nothing on failure (logged).
-    static std::shared_ptr<TerrainModule> Load(const std::string& filename, bool randomize,
-                                               float seed, float frequencyScale);
+    static std::shared_ptr<TerrainModule> Load(const std::string& filename, bool randomize, float seed,
+                                               float frequencyScale);
     // Loads from a text resource's bytes (nullptr: no resource). Nothing on failure (logged).
-    static std::shared_ptr<TerrainModule> LoadTextAsset(const TextAsset* ta, bool randomize,
-                                                        float seed, float frequencyScale);
+    static std::shared_ptr<TerrainModule> LoadTextAsset(const TextAsset* ta, bool randomize, float seed,
+                                                        float frequencyScale);
 
     // nodes = serializedNodes; SetSeeds; SetFrequencyScale; module = output's module.
     // Throws TerrainModuleError when the document has no node array or no output node, or

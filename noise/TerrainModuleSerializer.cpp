@@ -57,24 +57,33 @@ private:
     static TypeRef Prim(PrimitiveType t) { return TypeRef::Primitive(t); }
 
     static std::vector<std::pair<std::string, TypeRef>> Members(SerializedClass c) {
-        const TypeRef f = Prim(PrimitiveType::Single), i = Prim(PrimitiveType::Int32),
-                      b = Prim(PrimitiveType::Boolean), s = TypeRef::String();
+        const TypeRef f = Prim(PrimitiveType::Single), i = Prim(PrimitiveType::Int32), b = Prim(PrimitiveType::Boolean),
+                      s = TypeRef::String();
         switch (c) {
             case SerializedClass::TerrainModule:
-                return {{"serializedNodes", Cls("Node[]")}, {"output", Cls("OutputNode")},
-                        {"randomizeSeeds", b}, {"seed", f},
+                return {{"serializedNodes", Cls("Node[]")},
+                        {"output", Cls("OutputNode")},
+                        {"randomizeSeeds", b},
+                        {"seed", f},
                         {"seeds", TypeRef::PrimitiveArray(PrimitiveType::Int32)},
-                        {"frequencyScale", f}, {"alphaScale", f}, {"color1pos", f},
-                        {"color2pos", f}, {"color3pos", f}, {"color4pos", f}};
+                        {"frequencyScale", f},
+                        {"alphaScale", f},
+                        {"color1pos", f},
+                        {"color2pos", f},
+                        {"color3pos", f},
+                        {"color4pos", f}};
             case SerializedClass::SerializableRect:
                 return {{"x", f}, {"y", f}, {"width", f}, {"height", f}};
-            case SerializedClass::SerializableColor: return {{"r", f}, {"g", f}, {"b", f}};
+            case SerializedClass::SerializableColor:
+                return {{"r", f}, {"g", f}, {"b", f}};
             case SerializedClass::SerializableKeyframe:
                 return {{"inTangent", f}, {"outTangent", f}, {"time", f}, {"value", f}};
             case SerializedClass::GENERATORTYPE:
             case SerializedClass::OPERATORTYPE:
-            case SerializedClass::OUTPUTTYPE: return {{"value__", i}};
-            default: break;
+            case SerializedClass::OUTPUTTYPE:
+                return {{"value__", i}};
+            default:
+                break;
         }
         // A node class: its own fields, then the fields of Node (public and protected ones under
         // their plain names, protected and private ones again under "Node+").
@@ -90,15 +99,24 @@ private:
 
     static TypeRef TypeOf(const NodeField& f) {
         switch (f.kind) {
-            case FieldKind::Single: return Prim(PrimitiveType::Single);
-            case FieldKind::Int32: return Prim(PrimitiveType::Int32);
-            case FieldKind::Boolean: return Prim(PrimitiveType::Boolean);
-            case FieldKind::String: return TypeRef::String();
-            case FieldKind::Rect: return Cls("SerializableRect");
-            case FieldKind::Color: return Cls("SerializableColor");
-            case FieldKind::Keyframes: return Cls("SerializableKeyframe[]");
-            case FieldKind::Nodes: return Cls("Node[]");
-            case FieldKind::Enum: return Cls(std::string(SerializedClassName(f.enumClass)));
+            case FieldKind::Single:
+                return Prim(PrimitiveType::Single);
+            case FieldKind::Int32:
+                return Prim(PrimitiveType::Int32);
+            case FieldKind::Boolean:
+                return Prim(PrimitiveType::Boolean);
+            case FieldKind::String:
+                return TypeRef::String();
+            case FieldKind::Rect:
+                return Cls("SerializableRect");
+            case FieldKind::Color:
+                return Cls("SerializableColor");
+            case FieldKind::Keyframes:
+                return Cls("SerializableKeyframe[]");
+            case FieldKind::Nodes:
+                return Cls("Node[]");
+            case FieldKind::Enum:
+                return Cls(std::string(SerializedClassName(f.enumClass)));
         }
         return Prim(PrimitiveType::Int32);
     }
@@ -199,9 +217,9 @@ private:
         o.lengths = {static_cast<std::int32_t>(k->size())};
         o.elementType = Cls("SerializableKeyframe");
         for (const auto& kf : *k)
-            o.values.push_back(kf ? Record(SerializedClass::SerializableKeyframe,
-                                           {kf->inTangent, kf->outTangent, kf->time, kf->value})
-                                  : Value::Null());
+            o.values.push_back(
+                kf ? Record(SerializedClass::SerializableKeyframe, {kf->inTangent, kf->outTangent, kf->time, kf->value})
+                   : Value::Null());
         auto id = o.id;
         Add(std::move(o));
         return Value::Reference(id);
@@ -211,10 +229,14 @@ private:
     Value FieldRecord(const NodeField& f, const Node& n) {
         FieldValue v = f.Get(n);
         switch (f.kind) {
-            case FieldKind::Single: return Value::Single(std::get<float>(v));
-            case FieldKind::Int32: return Value::Int32(std::get<std::int32_t>(v));
-            case FieldKind::Boolean: return Value::Boolean(std::get<bool>(v));
-            case FieldKind::String: return Text(std::get<std::string>(v));
+            case FieldKind::Single:
+                return Value::Single(std::get<float>(v));
+            case FieldKind::Int32:
+                return Value::Int32(std::get<std::int32_t>(v));
+            case FieldKind::Boolean:
+                return Value::Boolean(std::get<bool>(v));
+            case FieldKind::String:
+                return Text(std::get<std::string>(v));
             case FieldKind::Rect: {
                 const auto& r = std::get<SerializableRect>(v);
                 return Record(SerializedClass::SerializableRect, {r.x, r.y, r.width, r.height});
@@ -223,9 +245,12 @@ private:
                 const auto& col = std::get<SerializableColor>(v);
                 return Record(SerializedClass::SerializableColor, {col.r, col.g, col.b});
             }
-            case FieldKind::Keyframes: return Keyframes(std::get<std::optional<std::vector<KeyframeSlot>>>(v));
-            case FieldKind::Nodes: return NodeArray(std::get<std::optional<std::vector<NodePtr>>>(v));
-            case FieldKind::Enum: return Enum(f.enumClass, std::get<std::int32_t>(v));
+            case FieldKind::Keyframes:
+                return Keyframes(std::get<std::optional<std::vector<KeyframeSlot>>>(v));
+            case FieldKind::Nodes:
+                return NodeArray(std::get<std::optional<std::vector<NodePtr>>>(v));
+            case FieldKind::Enum:
+                return Enum(f.enumClass, std::get<std::int32_t>(v));
         }
         return Value::Null();
     }
@@ -318,8 +343,10 @@ private:
 
     std::string Describe(const Value& v) const {
         switch (v.kind) {
-            case Value::Kind::Null: return "null";
-            case Value::Kind::Primitive: return "type " + std::string(nrbf::PrimitiveTypeName(v.type));
+            case Value::Kind::Null:
+                return "null";
+            case Value::Kind::Primitive:
+                return "type " + std::string(nrbf::PrimitiveTypeName(v.type));
             case Value::Kind::Reference: {
                 const Object& o = *g_.Find(v.ref);
                 if (o.kind == Object::Kind::String) return "type String";
@@ -341,8 +368,8 @@ private:
 
     [[noreturn]] void Mismatch(const Ctx& c, const Value& v, std::string_view expected) const {
         std::string got = Describe(v);
-        Fail("member " + c.member + " of " + c.owner + " has " + got + " where " +
-             std::string(expected) + " is expected");
+        Fail("member " + c.member + " of " + c.owner + " has " + got + " where " + std::string(expected) +
+             " is expected");
     }
 
     float Single(const Ctx& c, const Value& v) const {
@@ -438,8 +465,7 @@ private:
             }
             auto it = e.kind == Value::Kind::Reference ? nodes_.find(e.ref) : nodes_.end();
             if (it == nodes_.end())
-                Fail("member " + c.member + " of " + c.owner + " holds " + Describe(e) +
-                     " where Node is expected");
+                Fail("member " + c.member + " of " + c.owner + " holds " + Describe(e) + " where Node is expected");
             out.push_back(it->second);
         }
         return out;
@@ -473,8 +499,7 @@ private:
         out.reserve(a->values.size());
         for (const auto& e : a->values) {
             if (!e.IsPrimitive(PrimitiveType::Int32))
-                Fail("member " + c.member + " of " + c.owner + " holds " + Describe(e) +
-                     " where Int32 is expected");
+                Fail("member " + c.member + " of " + c.owner + " holds " + Describe(e) + " where Int32 is expected");
             out.push_back(e.AsInt32());
         }
         return out;
@@ -483,15 +508,24 @@ private:
     // The value member `c` carries for field `f`, checked against the field's kind.
     FieldValue FieldFrom(const NodeField& f, const Ctx& c, const Value& v) {
         switch (f.kind) {
-            case FieldKind::Single: return Single(c, v);
-            case FieldKind::Int32: return Int32(c, v);
-            case FieldKind::Boolean: return Boolean(c, v);
-            case FieldKind::String: return Text(c, v);
-            case FieldKind::Rect: return Rect(c, v);
-            case FieldKind::Color: return Color(c, v);
-            case FieldKind::Keyframes: return Keyframes(c, v);
-            case FieldKind::Nodes: return Nodes(c, v);
-            case FieldKind::Enum: return EnumValue(c, v, f.enumClass);
+            case FieldKind::Single:
+                return Single(c, v);
+            case FieldKind::Int32:
+                return Int32(c, v);
+            case FieldKind::Boolean:
+                return Boolean(c, v);
+            case FieldKind::String:
+                return Text(c, v);
+            case FieldKind::Rect:
+                return Rect(c, v);
+            case FieldKind::Color:
+                return Color(c, v);
+            case FieldKind::Keyframes:
+                return Keyframes(c, v);
+            case FieldKind::Nodes:
+                return Nodes(c, v);
+            case FieldKind::Enum:
+                return EnumValue(c, v, f.enumClass);
         }
         return {};
     }
@@ -521,19 +555,29 @@ private:
             const std::string& name = ci.memberNames[i];
             Ctx c{name, ci.name};
             const Value& v = o.values[i];
-            if (name == "serializedNodes") d.serializedNodes = Nodes(c, v);
+            if (name == "serializedNodes")
+                d.serializedNodes = Nodes(c, v);
             else if (name == "output") {
                 const Object* out = Ref(c, v, SerializedClass::OutputNode);
                 d.output = out ? std::static_pointer_cast<OutputNode>(nodes_.at(out->id)) : nullptr;
-            } else if (name == "randomizeSeeds") d.randomizeSeeds = Boolean(c, v);
-            else if (name == "seed") d.seed = Single(c, v);
-            else if (name == "seeds") d.seeds = Ints(c, v);
-            else if (name == "frequencyScale") d.frequencyScale = Single(c, v);
-            else if (name == "alphaScale") d.alphaScale = Single(c, v);
-            else if (name == "color1pos") d.color1pos = Single(c, v);
-            else if (name == "color2pos") d.color2pos = Single(c, v);
-            else if (name == "color3pos") d.color3pos = Single(c, v);
-            else if (name == "color4pos") d.color4pos = Single(c, v);
+            } else if (name == "randomizeSeeds")
+                d.randomizeSeeds = Boolean(c, v);
+            else if (name == "seed")
+                d.seed = Single(c, v);
+            else if (name == "seeds")
+                d.seeds = Ints(c, v);
+            else if (name == "frequencyScale")
+                d.frequencyScale = Single(c, v);
+            else if (name == "alphaScale")
+                d.alphaScale = Single(c, v);
+            else if (name == "color1pos")
+                d.color1pos = Single(c, v);
+            else if (name == "color2pos")
+                d.color2pos = Single(c, v);
+            else if (name == "color3pos")
+                d.color3pos = Single(c, v);
+            else if (name == "color4pos")
+                d.color4pos = Single(c, v);
         }
     }
 
@@ -556,8 +600,7 @@ private:
                 const Node* child = (*in)[next++].get();
                 if (!child) continue;
                 auto& s = state[child];
-                if (s == kOpen)
-                    Fail("node graph has a cycle through node '" + child->title + "'");
+                if (s == kOpen) Fail("node graph has a cycle through node '" + child->title + "'");
                 if (s == kNew) {
                     s = kOpen;
                     stack.emplace_back(child, 0);
@@ -576,9 +619,7 @@ private:
 
 }  // namespace
 
-nrbf::RecordGraph TerrainModuleSerializer::ToRecordGraph(const TerrainModule& doc) {
-    return Writing(doc).Run();
-}
+nrbf::RecordGraph TerrainModuleSerializer::ToRecordGraph(const TerrainModule& doc) { return Writing(doc).Run(); }
 
 std::vector<std::uint8_t> TerrainModuleSerializer::Write(const TerrainModule& doc) {
     auto result = nrbf::Encode(ToRecordGraph(doc));
@@ -586,8 +627,7 @@ std::vector<std::uint8_t> TerrainModuleSerializer::Write(const TerrainModule& do
     return std::move(result.bytes);
 }
 
-std::shared_ptr<TerrainModule> TerrainModuleSerializer::FromRecordGraph(const RecordGraph& graph,
-                                                                        std::string& error) {
+std::shared_ptr<TerrainModule> TerrainModuleSerializer::FromRecordGraph(const RecordGraph& graph, std::string& error) {
     try {
         return Reading(graph).Run();
     } catch (const BindError& e) {
@@ -596,8 +636,7 @@ std::shared_ptr<TerrainModule> TerrainModuleSerializer::FromRecordGraph(const Re
     return nullptr;
 }
 
-std::shared_ptr<TerrainModule> TerrainModuleSerializer::Read(std::span<const std::uint8_t> bytes,
-                                                             std::string& error) {
+std::shared_ptr<TerrainModule> TerrainModuleSerializer::Read(std::span<const std::uint8_t> bytes, std::string& error) {
     auto decoded = nrbf::Decode(bytes);
     if (!decoded.ok) {
         error = decoded.error;

@@ -43,11 +43,9 @@ public:
     static std::vector<std::uint8_t> Write(const TerrainModule& doc);
 
     // The document of a record graph, or nullptr with `error` set.
-    static std::shared_ptr<TerrainModule> FromRecordGraph(const nrbf::RecordGraph& graph,
-                                                          std::string& error);
+    static std::shared_ptr<TerrainModule> FromRecordGraph(const nrbf::RecordGraph& graph, std::string& error);
     // Decodes and binds; nullptr with `error` set. Does not rebuild modules.
-    static std::shared_ptr<TerrainModule> Read(std::span<const std::uint8_t> bytes,
-                                               std::string& error);
+    static std::shared_ptr<TerrainModule> Read(std::span<const std::uint8_t> bytes, std::string& error);
 };
 
 }  // namespace noise

@@ -85,8 +85,7 @@ std::optional<fs::path> TerrainResources::Resolve(std::string_view resourcePath,
     return std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> TerrainResources::ReadFile(const fs::path& file,
-                                                                    std::string& why) {
+std::optional<std::vector<std::uint8_t>> TerrainResources::ReadFile(const fs::path& file, std::string& why) {
     std::error_code ec;
     auto size = fs::file_size(file, ec);
     if (ec) {

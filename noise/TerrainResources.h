@@ -37,12 +37,10 @@ public:
 
     // The file a resource path names inside the root, or nothing with `why` set. The file
     // exists and is a regular file inside the root.
-    static std::optional<std::filesystem::path> Resolve(std::string_view resourcePath,
-                                                        std::string& why);
+    static std::optional<std::filesystem::path> Resolve(std::string_view resourcePath, std::string& why);
 
     // Reads a whole file of at most kMaxTextBytes; nothing with `why` set on failure.
-    static std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& file,
-                                                             std::string& why);
+    static std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& file, std::string& why);
 };
 
 }  // namespace noise

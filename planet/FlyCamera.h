@@ -26,6 +26,7 @@ public:
     float rotationSpeed = 3.0f;
     float alignDistance = 200.0f;
     engine::Handle<engine::SceneObject> planet;
+
 private:
     float currentSpeed = 0.0f;
     engine::Vec3 velocity{0.0f};

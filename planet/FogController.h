@@ -33,8 +33,10 @@ public:
     float atmospheriFogStartDistance = 1500.0f;
     engine::Curve fogCurve = engine::Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     engine::Handle<engine::Renderer> atmosphere;
+
 private:
     float startDensity = 0.0f;
+
 public:
     float densityRange = 1.0f;
     engine::Curve densityCurve = engine::Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);

@@ -53,8 +53,7 @@ ModifierGrids::Grid* ModifierGrids::Writable(SurfacePosition sp) {
 
 bool ModifierGrids::Set(SurfacePosition sp, Grid values) {
     if (!IsValidFace(sp) || resolution_ <= 0) return false;
-    if (values.size() != static_cast<std::size_t>(resolution_) * static_cast<std::size_t>(resolution_))
-        return false;
+    if (values.size() != static_cast<std::size_t>(resolution_) * static_cast<std::size_t>(resolution_)) return false;
     grids_[static_cast<std::size_t>(sp)] = std::make_shared<Grid>(std::move(values));
     shared_[static_cast<std::size_t>(sp)] = false;
     return true;

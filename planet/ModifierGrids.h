@@ -56,9 +56,8 @@ public:
     // Catmull-Rom through p0..p3 between p1 and p2 (not clamped).
     static float GetCubicValue(const float p[4], float x) {
         return p[1] + 0.5f * x *
-                          ((p[2] - p[0]) +
-                           x * ((2.0f * p[0] - 5.0f * p[1] + 4.0f * p[2] - p[3]) +
-                                x * (3.0f * (p[1] - p[2]) + p[3] - p[0])));
+                          ((p[2] - p[0]) + x * ((2.0f * p[0] - 5.0f * p[1] + 4.0f * p[2] - p[3]) +
+                                                x * (3.0f * (p[1] - p[2]) + p[3] - p[0])));
     }
     // Interpolates each row p[i] at y, then the four results at x.
     static float GetBiCubicValue(const float p[4][4], float x, float y);

@@ -61,8 +61,7 @@ public:
     static engine::SceneObject* PlaceObject(const engine::Template& objectToPlace, engine::SceneObject* parent,
                                             const engine::Vec3& position, const engine::Vec3& up,
                                             const engine::Vec3& scale, const engine::Vec3& rotation,
-                                            const engine::Vec3& scaleVariation,
-                                            const engine::Vec3& rotationVariation);
+                                            const engine::Vec3& scaleVariation, const engine::Vec3& rotationVariation);
 };
 
 }  // namespace planet

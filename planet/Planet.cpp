@@ -242,8 +242,8 @@ void Planet::UpdateLevelOfDetail() {
         Surface* next = subdivisionQueue.front().get();
         generationQueue.emplace_back();
         generationQueue.back().surface = next;
-        generationQueue.back().token = next->SubdivisionComplete.Subscribe(
-            [self = engine::Handle<Planet>(this)](Surface& done) {
+        generationQueue.back().token =
+            next->SubdivisionComplete.Subscribe([self = engine::Handle<Planet>(this)](Surface& done) {
                 if (Planet* p = self.get()) p->RemoveWhenSubdivided(done);
             });
         const engine::Handle<Surface> watch(next);

@@ -57,6 +57,7 @@ public:
     std::shared_ptr<const noise::TextAsset> terrainAsset;  // the terrain module file
 private:
     std::shared_ptr<noise::TerrainModule> terrain;
+
 public:
     float radius = 10.0f;
     float heightVariation = 0.0075f;
@@ -69,18 +70,24 @@ public:
     std::vector<engine::Handle<Surface>> surfaces;  // root patches in creation order
 private:
     std::int32_t id = 0;
+
 public:
     SurfaceEvent SurfaceGenerated;
+
 private:
     bool _useLod = false;
+
 public:
     engine::Handle<engine::SceneObject> lodTarget;
+
 private:
     std::int32_t _maxLodLevel = 1;
+
 public:
     std::vector<float> lodDistances{0.0f};
     std::vector<bool> generateColliders{false, false};
     std::vector<bool> disableCollidersOnSubdivision{false, false};
+
 private:
     std::vector<engine::Handle<Surface>> subdivisionQueue;
     struct Splitting {
@@ -88,13 +95,16 @@ private:
         SurfaceEvent::Token token = 0;
     };
     std::vector<Splitting> generationQueue;
+
 public:
     std::int32_t simultaneousSubdivisions = 1;
     bool useAngleCulling = true;
     float rendererCullingAngle = 70.0f;
     float lodUpdateInterval = 0.0f;
+
 private:
     float lastUpdateTime = 0.0f;
+
 public:
     // Brush (PlanetPainting.cpp).
     bool useBrushTexture = false;
@@ -117,6 +127,7 @@ public:
     std::int32_t modifierResolution = 128;
     bool useBicubicInterpolation = true;
     bool modifiersInitialized = false;
+
 private:
     bool showDebugInfo = false;
     bool showDistance = false;

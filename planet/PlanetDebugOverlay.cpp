@@ -33,8 +33,7 @@ void PlanetDebugOverlay::ShowSubsurfaces(const Planet& planet, Surface& s, bool 
     }
 }
 
-void PlanetDebugOverlay::ShowDebugGUI(const Planet& planet, Surface& s, bool showDistance,
-                                      engine::Vec3& screenPoint) {
+void PlanetDebugOverlay::ShowDebugGUI(const Planet& planet, Surface& s, bool showDistance, engine::Vec3& screenPoint) {
     engine::Renderer* renderer = s.renderer();
     if (!renderer || !renderer->enabled()) return;
     engine::Camera* camera = engine::Camera::main();

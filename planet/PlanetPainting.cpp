@@ -79,8 +79,8 @@ void Planet::Add(SurfacePosition sp, const Vec2& brushCenter, const Vec2& positi
     const float last = static_cast<float>(R - 1);
     if (position.x < 0.0f || position.y > last || position.y < 0.0f || position.x > last) return;
     ModifierGrids::Grid* grid = modifiers.Writable(sp);
-    const std::size_t index = static_cast<std::size_t>(position.x) +
-                              static_cast<std::size_t>(R) * static_cast<std::size_t>(position.y);
+    const std::size_t index =
+        static_cast<std::size_t>(position.x) + static_cast<std::size_t>(R) * static_cast<std::size_t>(position.y);
     if (!grid || index >= grid->size()) {
         engine::Log::Error("Planet: no modifier grid for face " + std::to_string(static_cast<std::int32_t>(sp)));
         return;
@@ -96,9 +96,15 @@ void Planet::Add(SurfacePosition sp, const Vec2& brushCenter, const Vec2& positi
         t *= useBrushAlpha ? brushPixel.a : 0.299f * brushPixel.r + 0.587f * brushPixel.g + 0.114f * brushPixel.b;
     const float w = f * t;
     switch (brushMode) {
-        case BrushMode::ADD: v = v + w; break;
-        case BrushMode::SUBSTRACT: v = v - w; break;
-        case BrushMode::SET: v = v + (brushSetValue - v) * std::clamp(w, 0.0f, 1.0f); break;
+        case BrushMode::ADD:
+            v = v + w;
+            break;
+        case BrushMode::SUBSTRACT:
+            v = v - w;
+            break;
+        case BrushMode::SET:
+            v = v + (brushSetValue - v) * std::clamp(w, 0.0f, 1.0f);
+            break;
     }
     v = std::min(v, highLimit);
     v = std::max(v, lowLimit);

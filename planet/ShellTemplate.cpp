@@ -105,11 +105,14 @@ std::optional<engine::Template> ShellTemplate::Parse(std::string_view text, std:
             if (!(in >> desc->shader)) return fail("'shader' needs a name");
         } else if (key == "float" || key == "color" || key == "vector") {
             Parameter p;
-            p.kind = key == "float" ? Parameter::Kind::Float : key == "color" ? Parameter::Kind::Color : Parameter::Kind::Vector;
+            p.kind = key == "float"   ? Parameter::Kind::Float
+                     : key == "color" ? Parameter::Kind::Color
+                                      : Parameter::Kind::Vector;
             const int count = key == "float" ? 1 : 4;
             if (!(in >> p.name)) return fail("'" + key + "' needs a name");
             for (int i = 0; i < count; ++i)
-                if (!(in >> p.v[i])) return fail("'" + key + " " + p.name + "' needs " + std::to_string(count) + " number(s)");
+                if (!(in >> p.v[i]))
+                    return fail("'" + key + " " + p.name + "' needs " + std::to_string(count) + " number(s)");
             desc->parameters.push_back(p);
         } else if (key == "component") {
             std::string type;
@@ -117,7 +120,8 @@ std::optional<engine::Template> ShellTemplate::Parse(std::string_view text, std:
             if (type == "WaterShader") {
                 desc->water = true;
             } else if (type == "AutoRotate") {
-                if (!(in >> desc->spin.x >> desc->spin.y >> desc->spin.z)) return fail("'component AutoRotate' needs X Y Z");
+                if (!(in >> desc->spin.x >> desc->spin.y >> desc->spin.z))
+                    return fail("'component AutoRotate' needs X Y Z");
                 desc->rotate = true;
             } else {
                 return fail("unknown component '" + type + "'");
@@ -139,25 +143,32 @@ std::optional<engine::Template> ShellTemplate::Parse(std::string_view text, std:
         number = 0;
         return fail("no 'shader'");
     }
-    return engine::Template(desc->name, [desc](engine::Scene& scene, engine::SceneObject* parent) -> engine::SceneObject& {
-        engine::SceneObject& obj = scene.CreateObject(desc->name, parent);
-        obj.AddComponent<engine::MeshHolder>().mesh = desc->mesh;
-        auto material = engine::Material::Create(engine::Shader::Register(desc->shader));
-        material->name = desc->name;
-        for (const Parameter& p : desc->parameters) {
-            switch (p.kind) {
-                case Parameter::Kind::Float: material->SetFloat(p.name, p.v[0]); break;
-                case Parameter::Kind::Color: material->SetColor(p.name, engine::Color(p.v[0], p.v[1], p.v[2], p.v[3])); break;
-                case Parameter::Kind::Vector: material->SetVector(p.name, engine::Vec4(p.v[0], p.v[1], p.v[2], p.v[3])); break;
-            }
-        }
-        engine::Renderer& r = obj.AddComponent<engine::Renderer>();
-        r.castShadows = false;
-        r.SetSharedMaterial(std::move(material));
-        if (desc->water) obj.AddComponent<WaterShader>();
-        if (desc->rotate) obj.AddComponent<AutoRotate>().rotation = desc->spin;
-        return obj;
-    });
+    return engine::Template(desc->name,
+                            [desc](engine::Scene& scene, engine::SceneObject* parent) -> engine::SceneObject& {
+                                engine::SceneObject& obj = scene.CreateObject(desc->name, parent);
+                                obj.AddComponent<engine::MeshHolder>().mesh = desc->mesh;
+                                auto material = engine::Material::Create(engine::Shader::Register(desc->shader));
+                                material->name = desc->name;
+                                for (const Parameter& p : desc->parameters) {
+                                    switch (p.kind) {
+                                        case Parameter::Kind::Float:
+                                            material->SetFloat(p.name, p.v[0]);
+                                            break;
+                                        case Parameter::Kind::Color:
+                                            material->SetColor(p.name, engine::Color(p.v[0], p.v[1], p.v[2], p.v[3]));
+                                            break;
+                                        case Parameter::Kind::Vector:
+                                            material->SetVector(p.name, engine::Vec4(p.v[0], p.v[1], p.v[2], p.v[3]));
+                                            break;
+                                    }
+                                }
+                                engine::Renderer& r = obj.AddComponent<engine::Renderer>();
+                                r.castShadows = false;
+                                r.SetSharedMaterial(std::move(material));
+                                if (desc->water) obj.AddComponent<WaterShader>();
+                                if (desc->rotate) obj.AddComponent<AutoRotate>().rotation = desc->spin;
+                                return obj;
+                            });
 }
 
 std::optional<engine::Template> ShellTemplate::Load(const engine::Resources& resources, std::string_view relative) {

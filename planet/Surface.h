@@ -68,8 +68,8 @@ public:
     float modifierMultiplier = 0;  // modifier cells per mesh column or row
     float uvStartX = 0, uvStartY = 0;
     float uvResolution = 0;
-    float distance = 0;  // last measured distance to the target
-    float angle = 0;     // last culling angle, degrees
+    float distance = 0;                // last measured distance to the target
+    float angle = 0;                   // last culling angle, degrees
     engine::Vec3 closestCorner{0.0f};  // world position of the nearest probe point
     // Probe points on the undisplaced sphere, patch-local.
     engine::Vec3 topLeftCorner{0.0f}, topRightCorner{0.0f}, bottomLeftCorner{0.0f}, bottomRightCorner{0.0f},
@@ -82,8 +82,8 @@ public:
 
     // --- operations ---
     void Initialize(std::int32_t level, const engine::Vec3& start, const engine::Vec3& end,
-                    const engine::Vec3& topRight, const engine::Vec3& bottomLeft, Planet* planet,
-                    SurfacePosition sp, Surface* parent, std::int32_t sx, std::int32_t sy);
+                    const engine::Vec3& topRight, const engine::Vec3& bottomLeft, Planet* planet, SurfacePosition sp,
+                    Surface* parent, std::int32_t sx, std::int32_t sy);
     void GenerateMesh(std::int32_t detail);
     static engine::Vec3 SperifyPoint(const engine::Vec3& point) { return planet::SperifyPoint(point); }
     void UpdateLOD();

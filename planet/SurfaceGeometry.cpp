@@ -184,7 +184,7 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
     // Row scratch, structure of arrays so the arithmetic vectorises. Batch entry 0 is column -1.
     std::vector<float> bx(D + 1), by(D + 1), bz(D + 1), bh(D + 1);
     std::vector<float> m(D), hm(D), px(D), py(D), pz(D), vx(D), vy(D), vz(D);
-    std::vector<float> ux(D), uy(D), uz(D);  // the row above (final positions)
+    std::vector<float> ux(D), uy(D), uz(D);         // the row above (final positions)
     std::vector<float> nx(D), ny(D), nz(D), ab(D);  // ab: |A|^2 |B|^2 of each normal's edges
 
     // Cube points of row r, columns cFirst .., onto the unit sphere, then the terrain there.
@@ -323,10 +323,14 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
     const auto DI = static_cast<std::int32_t>(d);
     auto gridIndex = [DI](int block, std::int32_t k) -> std::int32_t {
         switch (block) {
-            case 0: return k * DI;
-            case 1: return k;
-            case 2: return k * DI + DI - 1;
-            default: return (DI - 1) * DI + k;
+            case 0:
+                return k * DI;
+            case 1:
+                return k;
+            case 2:
+                return k * DI + DI - 1;
+            default:
+                return (DI - 1) * DI + k;
         }
     };
     auto put = [&index](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t e, std::int32_t f,
@@ -356,10 +360,18 @@ void CalculateGeometry(int d, const SurfaceFrame& frame, const PlanetShape& shap
                 const std::int32_t g0 = gridIndex(block, k), g1 = gridIndex(block, k + 1);
                 const std::int32_t s0 = base + k, s1 = base + k + 1;
                 switch (block) {
-                    case 0: put(g0, s0, g1, g1, s0, s1); break;
-                    case 1: put(g0, g1, s0, s0, g1, s1); break;
-                    case 2: put(g0, g1, s0, g1, s1, s0); break;
-                    default: put(g0, s0, g1, s0, s1, g1); break;
+                    case 0:
+                        put(g0, s0, g1, g1, s0, s1);
+                        break;
+                    case 1:
+                        put(g0, g1, s0, s0, g1, s1);
+                        break;
+                    case 2:
+                        put(g0, g1, s0, g1, s1, s0);
+                        break;
+                    default:
+                        put(g0, s0, g1, s0, s1, g1);
+                        break;
                 }
             }
         }

@@ -50,8 +50,8 @@ void SurfaceObjects::Populate(Surface& s, const engine::Template& objectTemplate
         if (!(minPolarity <= polarity && polarity <= maxPolarity)) continue;
         if (!(engine::Random::value() < objectChance)) continue;
         engine::SceneObject* parent = containerHandle.get();
-        engine::SceneObject* copy = PlacementHelper::PlaceObject(objectTemplate, parent, vertices[i], normals[i],
-                                                                 scale, rotation, scaleVariation, rotationVariation);
+        engine::SceneObject* copy = PlacementHelper::PlaceObject(objectTemplate, parent, vertices[i], normals[i], scale,
+                                                                 rotation, scaleVariation, rotationVariation);
         if (copy) surfaceObjects->emplace_back(copy);
     }
 }

@@ -30,12 +30,18 @@ inline bool IsValidFace(SurfacePosition sp) {
 // computed as the negation of u or v. A face outside the six gives the zero vector.
 inline engine::Vec3 FacePoint(SurfacePosition sp, float u, float v, float h) {
     switch (sp) {
-        case SurfacePosition::TOP: return {u, h, v};
-        case SurfacePosition::FRONT: return {u, -v, h};
-        case SurfacePosition::BOTTOM: return {u, -h, -v};
-        case SurfacePosition::BACK: return {-u, -v, -h};
-        case SurfacePosition::LEFT: return {-h, -v, u};
-        case SurfacePosition::RIGHT: return {h, -v, -u};
+        case SurfacePosition::TOP:
+            return {u, h, v};
+        case SurfacePosition::FRONT:
+            return {u, -v, h};
+        case SurfacePosition::BOTTOM:
+            return {u, -h, -v};
+        case SurfacePosition::BACK:
+            return {-u, -v, -h};
+        case SurfacePosition::LEFT:
+            return {-h, -v, u};
+        case SurfacePosition::RIGHT:
+            return {h, -v, -u};
     }
     return engine::Vec3(0.0f);
 }

@@ -38,8 +38,7 @@ inline float ProbeDistance(const engine::Vec3& probe, const engine::Vec3& target
 }
 
 // out[i] = ProbeDistance((x[i], y[i], z[i]), target) for i < 4.
-inline void ProbeDistances4(const float* x, const float* y, const float* z, const engine::Vec3& target,
-                            float* out) {
+inline void ProbeDistances4(const float* x, const float* y, const float* z, const engine::Vec3& target, float* out) {
 #if defined(__SSE2__)
     const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x), _mm_set1_ps(target.x));
     const __m128 dy = _mm_sub_ps(_mm_loadu_ps(y), _mm_set1_ps(target.y));
@@ -64,14 +63,13 @@ inline float CullingAngle(const engine::Vec3& view, const engine::Vec3& planetPo
 }
 
 // out[i] = CullingAngle(view, planetPosition, (x[i], y[i], z[i])) for i < 4.
-inline void CullingAngles4(const engine::Vec3& view, const engine::Vec3& planetPosition, const float* x,
-                           const float* y, const float* z, float* out) {
+inline void CullingAngles4(const engine::Vec3& view, const engine::Vec3& planetPosition, const float* x, const float* y,
+                           const float* z, float* out) {
 #if defined(__SSE2__)
     const __m128 vx = _mm_sub_ps(_mm_set1_ps(planetPosition.x), _mm_loadu_ps(x));
     const __m128 vy = _mm_sub_ps(_mm_set1_ps(planetPosition.y), _mm_loadu_ps(y));
     const __m128 vz = _mm_sub_ps(_mm_set1_ps(planetPosition.z), _mm_loadu_ps(z));
-    const __m128 len =
-        _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz)));
+    const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz)));
     // engine::SafeNormalize: zero where len < 1e-5 (not where len is NaN).
     const __m128 keep = _mm_cmpnlt_ps(len, _mm_set1_ps(1e-5f));
     const __m128 nx = _mm_and_ps(keep, _mm_div_ps(vx, len));

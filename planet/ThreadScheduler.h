@@ -82,8 +82,8 @@ private:
     static inline ThreadScheduler* instance_ = nullptr;  // written on the main thread under lock_
     static inline std::mutex lock_;
     static inline std::vector<Action> waiting_;  // guarded by lock_
-    static inline std::int32_t live_ = 0;          // schedulers created and not destroyed; lock_
-    bool counted_ = false;                         // this one counts in live_
+    static inline std::int32_t live_ = 0;        // schedulers created and not destroyed; lock_
+    bool counted_ = false;                       // this one counts in live_
 
     std::vector<Action> actions;         // guarded by lock_
     std::vector<Action> currentActions;  // main thread

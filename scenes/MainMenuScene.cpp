@@ -49,10 +49,12 @@ void BuildMainMenu(Scene& s) {
     std::vector<Handle<SceneObject>> buses, vans;
     const Color paint[] = {Color(0.9f, 0.8f, 0.1f), Color(0.2f, 0.4f, 0.9f), Color(0.8f, 0.1f, 0.1f)};
     for (int i = 0; i < 3; ++i) {
-        SceneObject& bus = MakeBoxModel(s, &showroom, "Bus Model " + std::to_string(i), Vec3(2.5f, 3.2f, 11.0f), paint[i]);
+        SceneObject& bus =
+            MakeBoxModel(s, &showroom, "Bus Model " + std::to_string(i), Vec3(2.5f, 3.2f, 11.0f), paint[i]);
         bus.SetActive(false);
         buses.emplace_back(&bus);
-        SceneObject& van = MakeBoxModel(s, &showroom, "Van Model " + std::to_string(i), Vec3(2.4f, 2.6f, 6.0f), paint[i]);
+        SceneObject& van =
+            MakeBoxModel(s, &showroom, "Van Model " + std::to_string(i), Vec3(2.4f, 2.6f, 6.0f), paint[i]);
         van.transform().SetLocalPosition(Vec3(0.0f, 0.0f, -8.0f));
         van.SetActive(false);
         vans.emplace_back(&van);
@@ -77,7 +79,8 @@ void BuildMainMenu(Scene& s) {
     Menu& vanRoom = MakePanel(s, canvas, "Van Showroom", Full());
     Menu& levels = MakePanel(s, canvas, "Level Select", Full());
     Menu& settings = MakePanel(s, canvas, "Settings", Full());
-    for (Menu* p : {&main, &busRoom, &vanRoom, &levels, &settings}) p->object().GetComponent<ui::Image>()->raycastTarget = false;
+    for (Menu* p : {&main, &busRoom, &vanRoom, &levels, &settings})
+        p->object().GetComponent<ui::Image>()->raycastTarget = false;
 
     // Balance, price and lock icon are shared by both showrooms and sit above the panels.
     auto& total = MakeText(s, canvas, "Total Money", At(-520, 320, 240, 60), "0");
@@ -105,7 +108,8 @@ void BuildMainMenu(Scene& s) {
         MakeButton(s, p, "Prev Bus", At(-480, 0, 140, 90), "<", &mm, "Prev_Model").AddListener(HideAll(buses));
         auto& buy = MakeButton(s, p, "Buy Bus", At(-160, -300, 260, 80), "Buy", &mm, "Buy_Item");
         mm.buy_button = &buy.object();
-        auto& select = MakePanelButton(s, p, "Select Bus", At(160, -300, 260, 80), "Select", "ShowMenu", show, &vanRoom);
+        auto& select =
+            MakePanelButton(s, p, "Select Bus", At(160, -300, 260, 80), "Select", "ShowMenu", show, &vanRoom);
         select.bindings.insert(select.bindings.begin(), {Handle<Component>(&mm), "select_truck"});
         select.AddListener(HideAll(buses));
         select.AddBinding(mm, "model_trailer");
@@ -167,7 +171,9 @@ void BuildMainMenu(Scene& s) {
     // Overlays: accept, lock, in-app, loading.
     Menu& accept = MakePanel(s, canvas, "Accept Menu", At(0, 0, 900, 480));
     accept.object().AddComponent<Escape_RecieveMsg>();
-    MakeText(s, accept.object(), "Objective Text", At(0, 80, 840, 240), "", 28).object().AddComponent<MissionObjectiveText>();
+    MakeText(s, accept.object(), "Objective Text", At(0, 80, 840, 240), "", 28)
+        .object()
+        .AddComponent<MissionObjectiveText>();
     MakeButton(s, accept.object(), "Start Button", At(-150, -170, 240, 80), "Start", &mm, "Load_Level1");
     MakePanelButton(s, accept.object(), "Cancel Button", At(150, -170, 240, 80), "Cancel", "OtherMenu", close, &accept);
 

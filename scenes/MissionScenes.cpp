@@ -46,14 +46,14 @@ constexpr auto D = MissionKind::Driving;
 constexpr auto O = MissionKind::Other;
 
 constexpr std::array<MissionScene, 25> kMissions{{
-    {3, 1, W, true, "Level1"},     {4, 2, W, true, "Level2"},     {5, 3, D, true, "Level3"},
-    {6, 4, D, true, "Level4"},     {7, 5, W, true, "Level5"},     {8, 6, W, true, "Level6"},
-    {9, 7, D, true, "Level7"},     {10, 8, W, true, "Level8"},    {11, 9, W, true, "Level9"},
-    {12, 10, D, true, "Level10"},  {13, 11, W, true, "Level11"},  {14, 12, W, true, "Level12"},
-    {15, 13, D, true, "Level13"},  {16, 14, W, true, "Level14"},  {17, 15, W, true, "Level15"},
-    {18, 16, D, true, "Level16"},  {19, 17, W, true, "Level17"},  {20, 18, W, true, "Level18"},
-    {21, 19, D, true, "Level19"},  {22, 20, W, true, "Level20"},  {23, 21, W, true, "Level21"},
-    {24, 22, D, true, "Level22"},  {25, 23, O, false, "Level23"}, {26, 24, O, true, "Level24"},
+    {3, 1, W, true, "Level1"},    {4, 2, W, true, "Level2"},     {5, 3, D, true, "Level3"},
+    {6, 4, D, true, "Level4"},    {7, 5, W, true, "Level5"},     {8, 6, W, true, "Level6"},
+    {9, 7, D, true, "Level7"},    {10, 8, W, true, "Level8"},    {11, 9, W, true, "Level9"},
+    {12, 10, D, true, "Level10"}, {13, 11, W, true, "Level11"},  {14, 12, W, true, "Level12"},
+    {15, 13, D, true, "Level13"}, {16, 14, W, true, "Level14"},  {17, 15, W, true, "Level15"},
+    {18, 16, D, true, "Level16"}, {19, 17, W, true, "Level17"},  {20, 18, W, true, "Level18"},
+    {21, 19, D, true, "Level19"}, {22, 20, W, true, "Level20"},  {23, 21, W, true, "Level21"},
+    {24, 22, D, true, "Level22"}, {25, 23, O, false, "Level23"}, {26, 24, O, true, "Level24"},
     {27, 25, O, true, "Level25"},
 }};
 
@@ -97,7 +97,8 @@ void BuildCameraRig(Scene& s) {
     auto& follow = rig.AddComponent<FollowCameraRig>();
     follow.target = s.FindIncludingInactive("Guide");
     auto sweep = std::make_shared<anim::AnimationClip>("camera anim", 10.0f);
-    sweep->AddRotation("", {{0.0f, Quat()}, {5.0f, AngleAxis(180.0f, Vec3(0, 1, 0))}, {10.0f, AngleAxis(359.0f, Vec3(0, 1, 0))}});
+    sweep->AddRotation(
+        "", {{0.0f, Quat()}, {5.0f, AngleAxis(180.0f, Vec3(0, 1, 0))}, {10.0f, AngleAxis(359.0f, Vec3(0, 1, 0))}});
     auto& clips = rig.AddComponent<anim::ClipPlayer>();
     clips.AddClip(sweep);
     clips.clip = "camera anim";
@@ -116,7 +117,9 @@ void BuildMission(Scene& s, const MissionScene& m) {
     auto& selection = buses.AddComponent<model_selection>();
     for (int i = 1; i <= 3; ++i) {
         SceneObject& bus = MakeBoxModel(s, &buses, "Bus " + std::to_string(i), Vec3(2.5f, 3.2f, 11.0f),
-                                                i == 1 ? Color(0.9f, 0.8f, 0.1f) : i == 2 ? Color(0.2f, 0.4f, 0.9f) : Color(0.8f, 0.1f, 0.1f));
+                                        i == 1   ? Color(0.9f, 0.8f, 0.1f)
+                                        : i == 2 ? Color(0.2f, 0.4f, 0.9f)
+                                                 : Color(0.8f, 0.1f, 0.1f));
         bus.SetTag("Player");
         bus.SetActive(false);
         (i == 1 ? selection.Bus1 : i == 2 ? selection.Bus2 : selection.Bus3) = &bus;
@@ -132,7 +135,7 @@ void BuildMission(Scene& s, const MissionScene& m) {
     // The on-screen driving or walking controls (hidden during the briefing).
     SceneObject& gameplayUi = MakeElement(s, canvas, "GamePlayUI", Full());
     MakeText(s, gameplayUi, "Controls Hint", At(0, -320, 800, 50),
-                     m.kind == MissionKind::Driving ? "Steer, accelerate, brake" : "Walk with the joystick");
+             m.kind == MissionKind::Driving ? "Steer, accelerate, brake" : "Walk with the joystick");
     // Briefing: the backdrop, then the typed text in front of it (a sibling, so hiding the
     // backdrop does not stop the typing); the menus are drawn above both.
     auto& bg = MakeImage(s, canvas, "BG", Full(), "UI/briefing");
@@ -167,13 +170,15 @@ void BuildMission(Scene& s, const MissionScene& m) {
     MakeText(s, clear.object(), "Level Clear Text", At(0, 130, 560, 60), "Level Cleared");
     MakePanelButton(s, clear.object(), "Next Button", At(-180, -120, 160, 80), "Next", "Next", next, &clear);
     MakePanelButton(s, clear.object(), "Replay Button", At(0, -120, 160, 80), "Replay", "Replay", replay, &clear);
-    MakePanelButton(s, clear.object(), "Main Menu Button", At(180, -120, 160, 80), "Menu", "Mainmenu", mainmenu, &clear);
+    MakePanelButton(s, clear.object(), "Main Menu Button", At(180, -120, 160, 80), "Menu", "Mainmenu", mainmenu,
+                    &clear);
 
     Menu& pause = MakePanel(s, canvas, "Pause Menu", At(0, 0, 600, 420));
     MakeText(s, pause.object(), "Pause Text", At(0, 130, 560, 60), "Paused");
     MakePanelButton(s, pause.object(), "Resume Button", At(-180, -120, 160, 80), "Resume", "Resume", resume, &pause);
     MakePanelButton(s, pause.object(), "Replay Button", At(0, -120, 160, 80), "Replay", "Replay", replay, &pause);
-    MakePanelButton(s, pause.object(), "Main Menu Button", At(180, -120, 160, 80), "Menu", "Mainmenu", mainmenu, &pause);
+    MakePanelButton(s, pause.object(), "Main Menu Button", At(180, -120, 160, 80), "Menu", "Mainmenu", mainmenu,
+                    &pause);
     MakeButton(s, pause.object(), "High Button", At(-180, 20, 160, 60), "High", &gm, "High_Quality");
     MakeButton(s, pause.object(), "Medium Button", At(0, 20, 160, 60), "Medium", &gm, "Med_Quality");
     MakeButton(s, pause.object(), "Low Button", At(180, 20, 160, 60), "Low", &gm, "Low_Quality");

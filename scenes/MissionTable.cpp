@@ -46,9 +46,12 @@ bool YesNo(std::string_view w, bool& out) {
 
 MissionKind KindOfScene(int scene) {
     switch (gameplay::destination::KindOf(scene)) {
-        case gameplay::LevelKind::Walking: return MissionKind::Walking;
-        case gameplay::LevelKind::Driving: return MissionKind::Driving;
-        default: return MissionKind::Other;
+        case gameplay::LevelKind::Walking:
+            return MissionKind::Walking;
+        case gameplay::LevelKind::Driving:
+            return MissionKind::Driving;
+        default:
+            return MissionKind::Other;
     }
 }
 
@@ -89,10 +92,14 @@ std::string ReadLine(const std::vector<std::string_view>& w, Block& b) {
     };
     if (key == "kind") {
         if (std::string e = need(1); !e.empty()) return e;
-        if (w[1] == "walking") m.kind = MissionKind::Walking;
-        else if (w[1] == "driving") m.kind = MissionKind::Driving;
-        else if (w[1] == "other") m.kind = MissionKind::Other;
-        else return "unknown kind \"" + std::string(w[1]) + "\"";
+        if (w[1] == "walking")
+            m.kind = MissionKind::Walking;
+        else if (w[1] == "driving")
+            m.kind = MissionKind::Driving;
+        else if (w[1] == "other")
+            m.kind = MissionKind::Other;
+        else
+            return "unknown kind \"" + std::string(w[1]) + "\"";
         b.hasKind = true;
         return {};
     }
@@ -125,10 +132,14 @@ std::string ReadLine(const std::vector<std::string_view>& w, Block& b) {
     }
     if (key == "goal") {
         if (std::string e = need(3); !e.empty()) return e;
-        if (w[1] == "volume") m.goal = GoalKind::Volume;
-        else if (w[1] == "bay") m.goal = GoalKind::Bay;
-        else if (w[1] == "ring") m.goal = GoalKind::Ring;
-        else return "unknown goal \"" + std::string(w[1]) + "\"";
+        if (w[1] == "volume")
+            m.goal = GoalKind::Volume;
+        else if (w[1] == "bay")
+            m.goal = GoalKind::Bay;
+        else if (w[1] == "ring")
+            m.goal = GoalKind::Ring;
+        else
+            return "unknown goal \"" + std::string(w[1]) + "\"";
         float v[2];
         for (int i = 0; i < 2; ++i)
             if (!Number(w[i + 2], v[i])) return "\"" + std::string(w[i + 2]) + "\" is not a number";
@@ -163,9 +174,12 @@ std::string ReadLine(const std::vector<std::string_view>& w, Block& b) {
 
 const char* KindName(MissionKind kind) {
     switch (kind) {
-        case MissionKind::Walking: return "walking";
-        case MissionKind::Driving: return "driving";
-        default: return "other";
+        case MissionKind::Walking:
+            return "walking";
+        case MissionKind::Driving:
+            return "driving";
+        default:
+            return "other";
     }
 }
 
@@ -182,9 +196,12 @@ MissionTable MissionTable::Parse(std::string_view text, std::string_view source)
         Block& b = *block;
         const MissionParams& m = b.params;
         std::string why;
-        if (!b.hasKind) why = "has no kind";
-        else if (!b.hasStart) why = "has no start";
-        else if (!b.hasGoal) why = "has no goal";
+        if (!b.hasKind)
+            why = "has no kind";
+        else if (!b.hasStart)
+            why = "has no start";
+        else if (!b.hasGoal)
+            why = "has no goal";
         else if (m.kind != KindOfScene(m.scene))
             why = std::string("is ") + KindName(m.kind) + " but scene " + std::to_string(m.scene) + " is a " +
                   KindName(KindOfScene(m.scene)) + " scene";
@@ -246,7 +263,8 @@ MissionTable MissionTable::Parse(std::string_view text, std::string_view source)
 MissionTable MissionTable::Load(const engine::Resources& resources) {
     std::optional<engine::TextResource> file = resources.LoadText(kPath);
     if (!file) {
-        engine::Log::Error(std::string("The mission table ") + kPath + " could not be read; the missions have no world");
+        engine::Log::Error(std::string("The mission table ") + kPath +
+                           " could not be read; the missions have no world");
         return {};
     }
     return Parse(file->text(), kPath);

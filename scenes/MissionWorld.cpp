@@ -171,8 +171,8 @@ void BuildTourists(Scene& s, const MissionParams& m, SceneObject& guide, bool fo
         SceneObject& t = FindOrCreate(s, names[i]);
         if (parent) t.SetParent(parent, false);
         const Vec3 side = guide.transform().TransformDirection(Vec3(i == 0 ? -1.2f : 1.2f, 0.0f, -2.0f));
-        t.transform().SetPositionAndRotation(parent ? at + Vec3(i == 0 ? -1.2f : 1.2f, 0, 0) : guide.transform().position() + side,
-                                             Heading(m.heading));
+        t.transform().SetPositionAndRotation(
+            parent ? at + Vec3(i == 0 ? -1.2f : 1.2f, 0, 0) : guide.transform().position() + side, Heading(m.heading));
         if (!t.GetComponent<anim::Animator>())
             t.AddComponent<anim::Animator>(Walker(gameplay::params::idle2walk, gameplay::params::walk2run));
         Bones(s, t, std::string(names[i]) + " ", 0.85f, i == 0 ? Color(0.9f, 0.3f, 0.6f) : Color(0.2f, 0.7f, 0.3f),
@@ -304,11 +304,16 @@ SceneObject& BuildBus(Scene& s, const MissionParams& m) {
         o.transform().SetLocalRotation(engine::Euler(euler));
         return o;
     };
-    views.up_camera = &marker("Up Camera", {0.0f, 14.0f, -8.0f}, {55.0f, 0.0f, 0.0f}).AddComponent<gameplay::Up_Camera>();
-    views.left_cam = &marker("Left Camera", {-8.0f, 3.0f, 0.0f}, {10.0f, 90.0f, 0.0f}).AddComponent<gameplay::left_Camera>();
-    views.right_cam = &marker("Right Camera", {8.0f, 3.0f, 0.0f}, {10.0f, -90.0f, 0.0f}).AddComponent<gameplay::right_Camera>();
-    views.cockpitCamera = &marker("Cockpit Camera", {-0.6f, 2.4f, 5.2f}, {5.0f, 0.0f, 0.0f}).AddComponent<gameplay::DrivoCockpitCamera>();
-    views.wheelCamera = &marker("Wheel Camera", {1.7f, 0.5f, 2.0f}, {0.0f, 0.0f, 0.0f}).AddComponent<gameplay::DrivoWheelCamera>();
+    views.up_camera =
+        &marker("Up Camera", {0.0f, 14.0f, -8.0f}, {55.0f, 0.0f, 0.0f}).AddComponent<gameplay::Up_Camera>();
+    views.left_cam =
+        &marker("Left Camera", {-8.0f, 3.0f, 0.0f}, {10.0f, 90.0f, 0.0f}).AddComponent<gameplay::left_Camera>();
+    views.right_cam =
+        &marker("Right Camera", {8.0f, 3.0f, 0.0f}, {10.0f, -90.0f, 0.0f}).AddComponent<gameplay::right_Camera>();
+    views.cockpitCamera =
+        &marker("Cockpit Camera", {-0.6f, 2.4f, 5.2f}, {5.0f, 0.0f, 0.0f}).AddComponent<gameplay::DrivoCockpitCamera>();
+    views.wheelCamera =
+        &marker("Wheel Camera", {1.7f, 0.5f, 2.0f}, {0.0f, 0.0f, 0.0f}).AddComponent<gameplay::DrivoWheelCamera>();
     return bus;
 }
 
@@ -320,8 +325,8 @@ SceneObject& BuildGoal(Scene& s, const MissionParams& m, SceneObject* canvas, Sc
     goal.SetTag("Destination");
     goal.AddComponent<engine::audio::AudioSource>().playOnAwake = false;
     goal.AddComponent<gameplay::destination>().canvas = canvas;
-    SceneObject& marker = MakeBoxModel(s, &goal, bay ? "Parking Bay" : "Destination Marker", Vec3(size.x, 0.03f, size.z),
-                                       bay ? Color(1, 0, 0) : Color(1.0f, 0.85f, 0.1f));
+    SceneObject& marker = MakeBoxModel(s, &goal, bay ? "Parking Bay" : "Destination Marker",
+                                       Vec3(size.x, 0.03f, size.z), bay ? Color(1, 0, 0) : Color(1.0f, 0.85f, 0.1f));
     marker.transform().SetLocalPosition(Vec3(0.0f, -1.97f, 0.0f));
     if (bay) marker.AddComponent<gameplay::parking>();
     if (m.goal == GoalKind::Ring && gameplayUi) {
@@ -355,7 +360,8 @@ void BuildHazards(Scene& s, const MissionParams& m) {
             .SetLocalPosition(Vec3(0.0f, -0.75f, 0.0f));
     }
     for (const WaterArea& w : m.water) {
-        SceneObject& o = TownBuilder::Volume(s, nullptr, "Water", Ground(w.centre, 0.3f), Vec3(w.size.x, 1.6f, w.size.y));
+        SceneObject& o =
+            TownBuilder::Volume(s, nullptr, "Water", Ground(w.centre, 0.3f), Vec3(w.size.x, 1.6f, w.size.y));
         o.AddComponent<gameplay::water_trigger>();
         MakeBoxModel(s, &o, "Water Surface", Vec3(w.size.x, 0.05f, w.size.y), Color(0.1f, 0.4f, 0.85f))
             .transform()
@@ -376,7 +382,8 @@ void BuildTraffic(Scene& s, int cars) {
         waypoints.push_back(&w);
     }
     float perimeter = 0.0f;
-    for (int i = 0; i < 4; ++i) perimeter += glm::distance(TownBuilder::kTrafficLoop[i], TownBuilder::kTrafficLoop[(i + 1) % 4]);
+    for (int i = 0; i < 4; ++i)
+        perimeter += glm::distance(TownBuilder::kTrafficLoop[i], TownBuilder::kTrafficLoop[(i + 1) % 4]);
     auto spin = std::make_shared<anim::AnimationClip>("spin", 0.5f, true);
     spin->AddRotation("", {{0.0f, engine::Quat(1, 0, 0, 0)},
                            {0.25f, engine::AngleAxis(180.0f, Vec3(1, 0, 0))},
@@ -395,7 +402,8 @@ void BuildTraffic(Scene& s, int cars) {
         const Vec2 a = TownBuilder::kTrafficLoop[leg], b = TownBuilder::kTrafficLoop[(leg + 1) % 4];
         const Vec2 dir = glm::normalize(b - a);
         const Vec2 at = a + dir * along;
-        SceneObject& car = MakeBoxModel(s, &traffic, "AI Car " + std::to_string(c + 1), Vec3(2.0f, 1.5f, 4.0f), colours[c % 4]);
+        SceneObject& car =
+            MakeBoxModel(s, &traffic, "AI Car " + std::to_string(c + 1), Vec3(2.0f, 1.5f, 4.0f), colours[c % 4]);
         car.SetTag("AICars");
         car.transform().SetPositionAndRotation(Ground(at), engine::LookAlong(Vec3(dir.x, 0, dir.y), Vec3(0, 1, 0)));
         auto& box = car.AddComponent<engine::BoxCollider>();
@@ -411,7 +419,8 @@ void BuildTraffic(Scene& s, int cars) {
         sensorBox.size = Vec3(1.5f, 1.0f, 3.0f);
         sensorBox.isTrigger = true;
         sensor.AddComponent<gameplay::triggers_object>().script_AI = &ai;
-        for (const Vec3& local : {Vec3(-1.0f, 0.0f, -2.0f), Vec3(1.0f, 0.0f, -2.0f), Vec3(-1.0f, 0.0f, 1.3f), Vec3(1.0f, 0.0f, 1.3f)}) {
+        for (const Vec3& local :
+             {Vec3(-1.0f, 0.0f, -2.0f), Vec3(1.0f, 0.0f, -2.0f), Vec3(-1.0f, 0.0f, 1.3f), Vec3(1.0f, 0.0f, 1.3f)}) {
             SceneObject& wheel = MakeBoxModel(s, &sensor, "Wheel", Vec3(0.25f, 0.7f, 0.7f), Color(0.05f, 0.05f, 0.05f));
             wheel.SetTag("Wheel");
             wheel.transform().SetLocalPosition(local + Vec3(0.0f, -0.75f, -3.5f));
@@ -435,7 +444,8 @@ void BuildLights(Scene& s) {
         MakeBoxModel(s, &light, "Pole", Vec3(0.3f, 4.0f, 0.3f), Color(0.2f, 0.2f, 0.2f))
             .transform()
             .SetLocalPosition(Vec3(0.0f, 0.0f, i == 0 ? -4.0f : 4.0f));
-        SceneObject& red = TownBuilder::Volume(s, &light, "Red Halo", Ground(p + Vec2(back, 0.0f), 1.0f), Vec3(10.0f, 2.0f, 5.0f));
+        SceneObject& red =
+            TownBuilder::Volume(s, &light, "Red Halo", Ground(p + Vec2(back, 0.0f), 1.0f), Vec3(10.0f, 2.0f, 5.0f));
         red.AddComponent<gameplay::redhalo>();
         SceneObject& line = TownBuilder::Volume(s, &red, "Stop Line", Ground(p, 1.0f), Vec3(1.0f, 2.0f, 5.0f));
         line.SetTag("Obsticle");
@@ -468,7 +478,8 @@ void BuildHotelDoor(Scene& s, bool volumes) {
     hinge.AddComponent<gameplay::door>();
     if (!volumes) return;
     for (const auto& [name, dz] : {std::pair{"Outer", -3.0f}, std::pair{"Inner", 3.0f}}) {
-        SceneObject& v = TownBuilder::Volume(s, nullptr, name, Ground(d + Vec2(0.0f, dz), 1.0f), Vec3(4.0f, 2.0f, 2.0f));
+        SceneObject& v =
+            TownBuilder::Volume(s, nullptr, name, Ground(d + Vec2(0.0f, dz), 1.0f), Vec3(4.0f, 2.0f, 2.0f));
         v.AddComponent<gameplay::door_in>().Door = &hinge;
     }
 }
@@ -481,15 +492,18 @@ void BuildZooChain(Scene& s, SceneObject& goal) {
     SceneObject* arrows[n + 1];
     for (int i = 0; i < n; ++i) {
         const Vec2 p = TownBuilder::kZooPoints[i];
-        points[i] = &TownBuilder::Volume(s, nullptr, "Zoo Point " + std::to_string(i + 1), Ground(p, 1.0f), Vec3(4.0f, 2.0f, 4.0f));
+        points[i] = &TownBuilder::Volume(s, nullptr, "Zoo Point " + std::to_string(i + 1), Ground(p, 1.0f),
+                                         Vec3(4.0f, 2.0f, 4.0f));
         points[i]->AddComponent<engine::audio::AudioSource>().playOnAwake = false;
         MakeBoxModel(s, points[i], "Zoo Point Marker", Vec3(4.0f, 0.03f, 4.0f), Color(0.2f, 0.9f, 0.9f))
             .transform()
             .SetLocalPosition(Vec3(0.0f, -0.97f, 0.0f));
     }
     for (int i = 0; i <= n; ++i) {
-        const Vec2 p = i < n ? TownBuilder::kZooPoints[i] : Vec2(goal.transform().position().x, goal.transform().position().z);
-        arrows[i] = &MakeBoxModel(s, nullptr, "Zoo Arrow " + std::to_string(i + 1), Vec3(0.6f, 0.6f, 1.6f), Color(1.0f, 0.2f, 0.8f));
+        const Vec2 p =
+            i < n ? TownBuilder::kZooPoints[i] : Vec2(goal.transform().position().x, goal.transform().position().z);
+        arrows[i] = &MakeBoxModel(s, nullptr, "Zoo Arrow " + std::to_string(i + 1), Vec3(0.6f, 0.6f, 1.6f),
+                                  Color(1.0f, 0.2f, 0.8f));
         arrows[i]->transform().SetPosition(Ground(p, 3.0f));
     }
     for (int i = 0; i < n; ++i) {
@@ -509,9 +523,15 @@ void BuildAirliner(Scene& s, bool lands, SceneObject* passengers, engine::ui::Ca
     SceneObject& plane = s.CreateObject("Airplane Animated");
     const Vec3 stop = Ground(TownBuilder::kPlaneStop);
     plane.transform().SetPositionAndRotation(stop, Heading(90.0f));
-    MakeBoxModel(s, &plane, "Fuselage", Vec3(4.0f, 4.0f, 30.0f), Color(0.95f, 0.95f, 0.98f)).transform().SetLocalPosition(Vec3(0, 1, 0));
-    MakeBoxModel(s, &plane, "Wings", Vec3(28.0f, 0.5f, 5.0f), Color(0.8f, 0.8f, 0.85f)).transform().SetLocalPosition(Vec3(0, 2, 1));
-    MakeBoxModel(s, &plane, "Tail", Vec3(0.5f, 5.0f, 3.0f), Color(0.1f, 0.3f, 0.7f)).transform().SetLocalPosition(Vec3(0, 4, -13));
+    MakeBoxModel(s, &plane, "Fuselage", Vec3(4.0f, 4.0f, 30.0f), Color(0.95f, 0.95f, 0.98f))
+        .transform()
+        .SetLocalPosition(Vec3(0, 1, 0));
+    MakeBoxModel(s, &plane, "Wings", Vec3(28.0f, 0.5f, 5.0f), Color(0.8f, 0.8f, 0.85f))
+        .transform()
+        .SetLocalPosition(Vec3(0, 2, 1));
+    MakeBoxModel(s, &plane, "Tail", Vec3(0.5f, 5.0f, 3.0f), Color(0.1f, 0.3f, 0.7f))
+        .transform()
+        .SetLocalPosition(Vec3(0, 4, -13));
     auto& body = plane.AddComponent<engine::BoxCollider>();
     body.size = Vec3(4.0f, 4.0f, 30.0f);
     body.center = Vec3(0.0f, 3.0f, 0.0f);
@@ -520,13 +540,15 @@ void BuildAirliner(Scene& s, bool lands, SceneObject* passengers, engine::ui::Ca
     stair.transform().SetPosition(Ground(TownBuilder::kStair + Vec2(0.0f, -4.0f)));
     if (!lands) return;
     auto landing = std::make_shared<anim::AnimationClip>("landing", 6.0f);
-    landing->AddPosition("", {{0.0f, stop + Vec3(-190.0f, 30.0f, 0.0f)}, {3.0f, stop + Vec3(-70.0f, 0.0f, 0.0f)}, {6.0f, stop}});
+    landing->AddPosition(
+        "", {{0.0f, stop + Vec3(-190.0f, 30.0f, 0.0f)}, {3.0f, stop + Vec3(-70.0f, 0.0f, 0.0f)}, {6.0f, stop}});
     auto& clips = plane.AddComponent<anim::ClipPlayer>();
     clips.AddClip(landing);
     clips.clip = "landing";
     clips.playAutomatically = true;
     plane.transform().SetPosition(stop + Vec3(-190.0f, 30.0f, 0.0f));
-    SceneObject& arrival = TownBuilder::Volume(s, nullptr, "Airport Arrival", stop + Vec3(0.0f, 3.0f, 0.0f), Vec3(20.0f, 8.0f, 20.0f));
+    SceneObject& arrival =
+        TownBuilder::Volume(s, nullptr, "Airport Arrival", stop + Vec3(0.0f, 3.0f, 0.0f), Vec3(20.0f, 8.0f, 20.0f));
     auto& a = arrival.AddComponent<gameplay::airplain>();
     a.stair = &stair;
     a.characters = passengers;

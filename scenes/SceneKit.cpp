@@ -80,8 +80,8 @@ std::shared_ptr<Mesh> BoxMesh(Vec3 size) {
     std::vector<Vec3> v;
     for (int i = 0; i < 8; ++i) v.emplace_back((i & 1) ? h.x : -h.x, (i & 2) ? h.y : 0.0f, (i & 4) ? h.z : -h.z);
     // Two triangles per face, wound clockwise seen from outside.
-    mesh->SetTriangles({0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                        2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
+    mesh->SetTriangles(
+        {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
     mesh->SetVertices(std::move(v));
     mesh->RecalculateBounds();
     return mesh;
@@ -132,13 +132,14 @@ ui::Text& MakeText(Scene& scene, SceneObject& parent, const std::string& name, P
     return t;
 }
 
-ui::Image& MakeImage(Scene& scene, SceneObject& parent, const std::string& name, Place place, const std::string& texture) {
+ui::Image& MakeImage(Scene& scene, SceneObject& parent, const std::string& name, Place place,
+                     const std::string& texture) {
     SceneObject& o = MakeElement(scene, parent, name, place);
     return o.AddComponent<ui::Image>(texture);
 }
 
-ui::Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name, Place place, const std::string& label,
-                       Component* target, const std::string& operation) {
+ui::Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name, Place place,
+                       const std::string& label, Component* target, const std::string& operation) {
     SceneObject& o = MakeElement(scene, parent, name, place);
     o.AddComponent<ui::Image>("UI/button");
     auto& b = o.AddComponent<ui::Button>();
@@ -178,7 +179,8 @@ void StartCalls::OnStarted() {
     for (const Call& c : calls) {
         Component* t = c.target.get();
         if (!t) continue;
-        if (!t->CallOperation(c.operation)) Log::Error("StartCalls: no operation '" + c.operation + "' on " + t->object().name());
+        if (!t->CallOperation(c.operation))
+            Log::Error("StartCalls: no operation '" + c.operation + "' on " + t->object().name());
     }
 }
 

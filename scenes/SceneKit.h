@@ -42,7 +42,8 @@ inline constexpr float kPanelFadeSeconds = 0.25f;
 
 engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortingOrder = 0);
 // An object with a rectangle under `parent`.
-engine::SceneObject& MakeElement(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place);
+engine::SceneObject& MakeElement(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                                 Place place);
 // A panel: backdrop image, canvas group, the panel state machine ("isOpen", state "Open") and
 // a Menu. Starts closed.
 game_shell::Menu& MakePanel(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, Place place);

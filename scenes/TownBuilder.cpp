@@ -172,7 +172,8 @@ SceneObject& TownBuilder::SolidBox(engine::Scene& s, SceneObject* parent, const 
     return o;
 }
 
-SceneObject& TownBuilder::Volume(engine::Scene& s, SceneObject* parent, const std::string& name, Vec3 centre, Vec3 size) {
+SceneObject& TownBuilder::Volume(engine::Scene& s, SceneObject* parent, const std::string& name, Vec3 centre,
+                                 Vec3 size) {
     SceneObject& o = s.CreateObject(name, parent);
     o.transform().SetPosition(centre);
     auto& box = o.AddComponent<engine::BoxCollider>();
@@ -192,14 +193,16 @@ SceneObject& TownBuilder::Build(engine::Scene& s) {
         SceneObject& o = MakeBoxModel(s, &town, f.name, Vec3(f.width, 0.02f, f.depth), f.color);
         o.transform().SetLocalPosition(Vec3(f.x, 0.0f, f.z));
     }
-    for (const Block& b : kBlocks) SolidBox(s, &town, b.name, Vec3(b.x, 0.0f, b.z), Vec3(b.width, b.height, b.depth), b.color);
+    for (const Block& b : kBlocks)
+        SolidBox(s, &town, b.name, Vec3(b.x, 0.0f, b.z), Vec3(b.width, b.height, b.depth), b.color);
     SceneObject& zoo = s.CreateObject("Jurassic Zoo", &town);
     for (const Animal& a : kAnimals) BuildAnimal(s, zoo, a);
     // Trees along the avenue.
     for (int i = 0; i < 10; ++i) {
         const float z = -120.0f + 24.0f * static_cast<float>(i);
         for (float x : {-9.0f, 9.0f}) {
-            SceneObject& tree = SolidBox(s, &town, "Tree", Vec3(x, 0.0f, z), Vec3(0.5f, 3.0f, 0.5f), Color(0.4f, 0.25f, 0.1f));
+            SceneObject& tree =
+                SolidBox(s, &town, "Tree", Vec3(x, 0.0f, z), Vec3(0.5f, 3.0f, 0.5f), Color(0.4f, 0.25f, 0.1f));
             SceneObject& crown = MakeBoxModel(s, &tree, "Crown", Vec3(2.5f, 2.5f, 2.5f), Color(0.15f, 0.45f, 0.15f));
             crown.transform().SetLocalPosition(Vec3(0.0f, 3.0f, 0.0f));
         }

@@ -34,7 +34,8 @@ public:
     // The zoo's checkpoints in the order the chain visits them.
     static constexpr engine::Vec2 kZooPoints[3] = {{165.0f, 218.0f}, {185.0f, 238.0f}, {205.0f, 220.0f}};
     // The corners of the AI traffic loop (the ring road's right-hand lane), in driving order.
-    static constexpr engine::Vec2 kTrafficLoop[4] = {{-117.0f, -3.0f}, {117.0f, -3.0f}, {117.0f, 203.0f}, {-117.0f, 203.0f}};
+    static constexpr engine::Vec2 kTrafficLoop[4] = {
+        {-117.0f, -3.0f}, {117.0f, -3.0f}, {117.0f, 203.0f}, {-117.0f, 203.0f}};
     // The traffic lights: where the ring road meets the avenue, for cars going east on z = -3
     // and west on z = 203.
     static constexpr engine::Vec2 kLights[2] = {{-10.0f, -3.0f}, {10.0f, 203.0f}};

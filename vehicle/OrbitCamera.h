@@ -21,8 +21,8 @@ class OrbitCamera : public engine::Component {
 public:
     engine::Handle<engine::SceneObject> target;
     float distance = 10.0f;
-    float yaw = 0.0f;    // degrees about +y; 0 looks along +z
-    float pitch = 20.0f; // degrees down
+    float yaw = 0.0f;     // degrees about +y; 0 looks along +z
+    float pitch = 20.0f;  // degrees down
     float dragSpeed = 0.3f;
     float minPitch = -5.0f;
     float maxPitch = 80.0f;

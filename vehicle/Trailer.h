@@ -21,7 +21,7 @@ class Trailer : public engine::Component {
 public:
     engine::Handle<engine::Rigidbody> tractor;
     engine::Vec3 hitch{0.0f, 0.6f, 4.5f};  // in the trailer's axes
-    float brakeForce = 25000.0f;            // newtons over all wheels at full brake
+    float brakeForce = 25000.0f;           // newtons over all wheels at full brake
     WheelTuning wheelTuning;
 
     void OnStarted() override;

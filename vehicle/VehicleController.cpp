@@ -39,7 +39,8 @@ float VehicleController::speed() const {
 void VehicleController::OnPhysicsStep() {
     auto* rb = object().GetComponent<engine::Rigidbody>();
     if (!rb) {
-        if (!warned_) engine::Log::Error("VehicleController '" + object().name() + "': no Rigidbody; it does not drive");
+        if (!warned_)
+            engine::Log::Error("VehicleController '" + object().name() + "': no Rigidbody; it does not drive");
         warned_ = true;
         return;
     }

@@ -21,9 +21,9 @@ namespace vehicle {
 
 class VehicleController : public engine::Component {
 public:
-    float motorForce = 16000.0f;       // newtons at the driven wheels together
+    float motorForce = 16000.0f;  // newtons at the driven wheels together
     float reverseForce = 9000.0f;
-    float topSpeed = 22.0f;            // metres per second forward (about 80 km/h)
+    float topSpeed = 22.0f;  // metres per second forward (about 80 km/h)
     float reverseTopSpeed = 5.0f;
     float brakeForce = 60000.0f;       // newtons over all wheels at full brake
     float handbrakeForce = 80000.0f;   // newtons over the handbrake wheels

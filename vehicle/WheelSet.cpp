@@ -127,7 +127,8 @@ void WheelSet::PoseWheels() {
         if (!w) continue;
         const btWheelInfo& info = vehicle_->getWheelInfo(static_cast<int>(i));
         const Vec3 mount = FromBullet(info.m_chassisConnectionPointCS);
-        const Vec3 centre = mount - Vec3(0, w->suspensionLength > 0 ? w->suspensionLength : info.getSuspensionRestLength(), 0);
+        const Vec3 centre =
+            mount - Vec3(0, w->suspensionLength > 0 ? w->suspensionLength : info.getSuspensionRestLength(), 0);
         const engine::Quat turn = engine::AngleAxis(w->steerDegrees, engine::kUp) *
                                   engine::AngleAxis(w->spinDegrees, engine::kRight) * w->restRotation_;
         w->transform().SetPosition(bodyPos + bodyRot * centre);

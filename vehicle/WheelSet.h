@@ -20,16 +20,16 @@ class btRigidBody;
 namespace engine {
 class Rigidbody;
 class SceneObject;
-}
+}  // namespace engine
 
 namespace vehicle {
 
 struct WheelTuning {
-    float stiffness = 30.0f;       // spring, per unit of body mass (1/s^2)
+    float stiffness = 30.0f;  // spring, per unit of body mass (1/s^2)
     float compressionDamping = 4.0f;
     float reboundDamping = 3.0f;
-    float grip = 1.6f;             // tyre friction against the road
-    float rollInfluence = 0.1f;    // 0: side forces do not roll the body
+    float grip = 1.6f;           // tyre friction against the road
+    float rollInfluence = 0.1f;  // 0: side forces do not roll the body
 };
 
 class WheelSet {

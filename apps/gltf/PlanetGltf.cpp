@@ -65,7 +65,8 @@ bool EncodePlanetGlb(const std::vector<NamedMesh>& meshes, const VertexColoring&
         uvs.reserve(n * 2);
         heights.reserve(n);
         polarities.reserve(n);
-        std::vector<double> lo(3, std::numeric_limits<double>::infinity()), hi(3, -std::numeric_limits<double>::infinity());
+        std::vector<double> lo(3, std::numeric_limits<double>::infinity()),
+            hi(3, -std::numeric_limits<double>::infinity());
         for (std::size_t i = 0; i < n; ++i) {
             const float p[3] = {m.vertices[i].x, m.vertices[i].y, -m.vertices[i].z};
             for (int k = 0; k < 3; ++k) {
@@ -104,17 +105,17 @@ bool EncodePlanetGlb(const std::vector<NamedMesh>& meshes, const VertexColoring&
                                                   kFloat, TINYGLTF_TYPE_VEC3, n, lo, hi);
         prim.attributes["NORMAL"] = AddAccessor(model, AddView(model, normals.data(), normals.size() * 4, kArray),
                                                 kFloat, TINYGLTF_TYPE_VEC3, n);
-        prim.attributes["COLOR_0"] = AddAccessor(model, AddView(model, colors.data(), colors.size() * 4, kArray),
-                                                 kFloat, TINYGLTF_TYPE_VEC4, n);
-        prim.attributes["TEXCOORD_0"] = AddAccessor(model, AddView(model, uvs.data(), uvs.size() * 4, kArray),
-                                                    kFloat, TINYGLTF_TYPE_VEC2, n);
+        prim.attributes["COLOR_0"] =
+            AddAccessor(model, AddView(model, colors.data(), colors.size() * 4, kArray), kFloat, TINYGLTF_TYPE_VEC4, n);
+        prim.attributes["TEXCOORD_0"] =
+            AddAccessor(model, AddView(model, uvs.data(), uvs.size() * 4, kArray), kFloat, TINYGLTF_TYPE_VEC2, n);
         prim.attributes["_HEIGHT"] = AddAccessor(model, AddView(model, heights.data(), heights.size() * 4, kArray),
                                                  kFloat, TINYGLTF_TYPE_SCALAR, n);
         prim.attributes["_POLARITY"] = AddAccessor(
             model, AddView(model, polarities.data(), polarities.size() * 4, kArray), kFloat, TINYGLTF_TYPE_SCALAR, n);
-        prim.indices = AddAccessor(model,
-                                   AddView(model, indices.data(), indices.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
-                                   TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indices.size());
+        prim.indices =
+            AddAccessor(model, AddView(model, indices.data(), indices.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                        TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indices.size());
         tinygltf::Mesh mesh;
         mesh.name = named.name;
         mesh.primitives.push_back(prim);

@@ -63,7 +63,7 @@ bool BrushPainter::Pick(const engine::Ray& ray, engine::Vec3& hit) {
 std::string BrushPainter::Describe() const {
     const planet::Planet* p = planet.get();
     if (!p) return "no planet";
-    const char* mode = p->brushMode == planet::Planet::BrushMode::ADD        ? "raise"
+    const char* mode = p->brushMode == planet::Planet::BrushMode::ADD         ? "raise"
                        : p->brushMode == planet::Planet::BrushMode::SUBSTRACT ? "lower"
                                                                               : "set";
     char text[96];

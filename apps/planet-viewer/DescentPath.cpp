@@ -19,9 +19,9 @@ void DescentPath::PoseAt(int k, engine::Vec3& position, engine::Quat& rotation) 
     const engine::Vec3 centre = p ? p->transform().position() : engine::Vec3(0.0f);
     const float radius = p ? p->radius : 1.0f;
     if (groundRadius_ < 0.0f)
-        groundRadius_ = p ? std::max(radius, glm::length(p->SurfacePointAt(landingDirection * radius) -
-                                                         engine::Vec3(0.0f)))
-                          : radius;
+        groundRadius_ =
+            p ? std::max(radius, glm::length(p->SurfacePointAt(landingDirection * radius) - engine::Vec3(0.0f)))
+              : radius;
     const float s = Progress(k);
     const engine::Vec3 d0 = engine::SafeNormalize(startDirection), d1 = engine::SafeNormalize(landingDirection);
     const engine::Vec3 dir = engine::SafeNormalize(engine::SlerpVectors(d0, d1, s));

@@ -20,8 +20,8 @@ public:
     engine::Handle<planet::Planet> planet;
     engine::Vec3 startDirection{0, 0, -1};  // from the planet centre, at the start
     engine::Vec3 landingDirection{0, 0, -1};
-    float startDistance = 320.0f;           // from the planet centre
-    float endAltitude = 1.0f;               // above the ground at the landing spot
+    float startDistance = 320.0f;  // from the planet centre
+    float endAltitude = 1.0f;      // above the ground at the landing spot
     int descentFrames = 300;
 
     void OnFrame() override;

@@ -85,8 +85,8 @@ void Show(engine::platform::Graphics& g, engine::GlRenderer* renderer) {
 
 bool Busy(planet::Planet& p) {
     planet::ThreadScheduler* s = planet::ThreadScheduler::Instance();
-    return !p.SubdivisionQueue().empty() || !p.GenerationQueue().empty() || planet::ThreadScheduler::UnfinishedJobs() != 0 ||
-           (s && s->pendingActions() != 0);
+    return !p.SubdivisionQueue().empty() || !p.GenerationQueue().empty() ||
+           planet::ThreadScheduler::UnfinishedJobs() != 0 || (s && s->pendingActions() != 0);
 }
 
 // Deepest level of detail among the planet's patches, and the number of leaves.
@@ -176,7 +176,8 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
 
     // The sun, low over the planet's starting face so relief casts long shading.
     engine::SceneObject& sun = engine.scene().CreateObject("Sun");
-    sun.transform().SetRotation(engine::LookAlong(engine::SafeNormalize(engine::Vec3(-0.55f, -0.35f, 0.75f)), engine::kUp));
+    sun.transform().SetRotation(
+        engine::LookAlong(engine::SafeNormalize(engine::Vec3(-0.55f, -0.35f, 0.75f)), engine::kUp));
     engine::Light& light = sun.AddComponent<engine::Light>();
     light.color = engine::Color(1.0f, 0.97f, 0.9f, 1.0f);
     light.intensity = 1.1f;
@@ -210,7 +211,8 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
     }
 
     // Benchmarks keep real time at 60 frames a second, so the pool builds what a person would see.
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kScriptedFrame));
+    const auto period =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kScriptedFrame));
     auto deadline = std::chrono::steady_clock::now();
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; !engine.quitRequested() && (!scripted || frame < o.frames); ++frame) {
@@ -250,7 +252,8 @@ int Run(const ViewerOptions& o, const char* /*argv0*/) {
         int deepest = 0, leaves = 0;
         LevelOfDetail(*scene->planet, deepest, leaves);
         const float altitude =
-            glm::length(scene->cameraObject->transform().position() - scene->planet->transform().position()) - kPlanetRadius;
+            glm::length(scene->cameraObject->transform().position() - scene->planet->transform().position()) -
+            kPlanetRadius;
         std::fprintf(stderr, "planet-viewer: at the end: altitude %.2f, %d leaf patches, deepest level %d\n", altitude,
                      leaves, deepest);
         if (renderer)

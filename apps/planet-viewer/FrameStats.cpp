@@ -24,7 +24,9 @@ double FrameStats::Median() const {
     return 0.5 * (lower + upper);
 }
 
-double FrameStats::Worst() const { return samples_.empty() ? 0.0 : *std::max_element(samples_.begin(), samples_.end()); }
+double FrameStats::Worst() const {
+    return samples_.empty() ? 0.0 : *std::max_element(samples_.begin(), samples_.end());
+}
 
 double FrameStats::Percentile(double q) const {
     if (samples_.empty()) return 0.0;

@@ -40,7 +40,8 @@ void ViewerHud::OnFrame() {
         if (engine::platform::Platform::CaptureScreenshot(name)) engine::Log::Info(std::string("screenshot ") + name);
     }
     if (in.GetKeyDown("escape")) engine::Engine::Current().RequestQuit();
-    const double ms = frameMilliseconds ? frameMilliseconds() : engine::Engine::Current().time().unscaledDeltaTime() * 1e3;
+    const double ms =
+        frameMilliseconds ? frameMilliseconds() : engine::Engine::Current().time().unscaledDeltaTime() * 1e3;
     smoothedMs_ = smoothedMs_ == 0.0 ? ms : smoothedMs_ * 0.9 + ms * 0.1;
 }
 

@@ -25,21 +25,25 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 ParseResult Parse(int argc, const char* const* argv, ViewerOptions& out) {
     CLI::App app{"Flies around a planet made from a terrain module file (radius " +
-                 std::to_string(static_cast<int>(kPlanetRadius)) + ").\n"
+                 std::to_string(static_cast<int>(kPlanetRadius)) +
+                 ").\n"
                  "Keys: F1 help, WASD/arrows fly (Shift x10, Alt x100), left mouse look, right mouse paint."};
     app.name("planet-viewer");
     std::string size;
-    app.add_option("TERRAIN_FILE", out.terrainFile, "Terrain module file (default: terrains/Continents.txt of the resources)");
+    app.add_option("TERRAIN_FILE", out.terrainFile,
+                   "Terrain module file (default: terrains/Continents.txt of the resources)");
     app.add_option("--resources", out.resources, "Resources root (default: the content folder)");
     app.add_option("--prefs", out.prefs, "Folder of the preferences store (accepted; the viewer stores none)");
     app.add_flag("--headless", out.headless, "Render offscreen (EGL), no window");
     app.add_option("--frames", out.frames, "Run this many frames, then exit")->check(CLI::Range(1, 10000000));
     app.add_option("--screenshot", out.screenshot, "Write the last frame to this PNG file");
     float flyTo = 0;
-    auto* fly = app.add_option("--fly-to", flyTo, "Scripted descent from orbit to this height above the ground (or the sea) below")
+    auto* fly = app.add_option("--fly-to", flyTo,
+                               "Scripted descent from orbit to this height above the ground (or the sea) below")
                     ->check(CLI::Range(0.01f, 10000.0f));
     app.add_option("--size", size, "Window or image size WxH (default 1280x720)");
-    app.add_option("--quality", out.quality, "Quality preset: 0 low, 1 medium, 2 high (default)")->check(CLI::Range(0, 2));
+    app.add_option("--quality", out.quality, "Quality preset: 0 low, 1 medium, 2 high (default)")
+        ->check(CLI::Range(0, 2));
     app.add_flag("--bench", out.bench, "Print the main thread's CPU time per frame (median, worst)");
     app.add_flag("--no-draw", out.noDraw, "Build and cull the render lists but draw nothing (no GL; with --frames)");
     try {

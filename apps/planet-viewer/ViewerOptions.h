@@ -12,18 +12,18 @@
 namespace planet_viewer {
 
 struct ViewerOptions {
-    std::string terrainFile;    // empty: the default terrain of the resources root
-    std::string resources;      // empty: the content folder found beside the program or here
+    std::string terrainFile;  // empty: the default terrain of the resources root
+    std::string resources;    // empty: the content folder found beside the program or here
     std::string prefs;
     bool headless = false;
-    int frames = 0;             // 0: run until closed (a window) / 1 (headless)
-    std::string screenshot;     // written after the last frame
-    std::optional<float> flyTo; // scripted descent from orbit to this height above the ground (or sea)
+    int frames = 0;              // 0: run until closed (a window) / 1 (headless)
+    std::string screenshot;      // written after the last frame
+    std::optional<float> flyTo;  // scripted descent from orbit to this height above the ground (or sea)
     int width = 1280;
     int height = 720;
-    bool bench = false;         // print frame-time figures of the run
-    bool noDraw = false;        // build and cull the render lists but draw nothing (no GL)
-    int quality = 2;            // the renderer's quality preset: 0 low, 1 medium, 2 high
+    bool bench = false;   // print frame-time figures of the run
+    bool noDraw = false;  // build and cull the render lists but draw nothing (no GL)
+    int quality = 2;      // the renderer's quality preset: 0 low, 1 medium, 2 high
 };
 
 struct ParseResult {

@@ -25,7 +25,9 @@ namespace terrain_tool {
 using namespace noise;
 namespace {
 
-std::string Quote(const std::string& s) { return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Quote(const std::string& s) {
+    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 // The settings of a node that shape the terrain, as "name value" pairs: the fields that its
 // type builds its module from, in table order.
@@ -38,9 +40,15 @@ std::string Shaping(const Node& n) {
         const FieldValue v = f.Get(n);
         o << ' ' << *name;
         switch (f.kind) {
-            case FieldKind::Single: o << ' ' << FormatFloat(std::get<float>(v)); break;
-            case FieldKind::Int32: o << ' ' << std::get<std::int32_t>(v); break;
-            case FieldKind::String: o << ' ' << Quote(std::get<std::string>(v)); break;
+            case FieldKind::Single:
+                o << ' ' << FormatFloat(std::get<float>(v));
+                break;
+            case FieldKind::Int32:
+                o << ' ' << std::get<std::int32_t>(v);
+                break;
+            case FieldKind::String:
+                o << ' ' << Quote(std::get<std::string>(v));
+                break;
             case FieldKind::Keyframes: {
                 const auto& ks = std::get<std::optional<std::vector<KeyframeSlot>>>(v);
                 if (!ks) {
@@ -55,7 +63,8 @@ std::string Shaping(const Node& n) {
                 }
                 break;
             }
-            default: break;  // no other kind shapes a module
+            default:
+                break;  // no other kind shapes a module
         }
     }
     return o.str();
@@ -144,7 +153,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 void AddInfoCommand(CLI::App& app, Action& selected) {
     auto o = std::make_shared<LoadOptions>();
-    auto* sub = app.add_subcommand("info", "Lists nodes, their settings and connections, and whether the document yields a module");
+    auto* sub = app.add_subcommand(
+        "info", "Lists nodes, their settings and connections, and whether the document yields a module");
     sub->add_option("FILE", o->file, "Terrain module file")->required();
     sub->add_option("--resources", o->resources, kResourcesHelp);
     sub->callback([o, &selected] { selected = [o] { return RunInfo(*o); }; });
@@ -166,7 +176,8 @@ void AddDumpCommand(CLI::App& app, Action& selected) {
 
 void AddBuildCommand(CLI::App& app, Action& selected) {
     auto in = std::make_shared<std::string>(), out = std::make_shared<std::string>();
-    auto* sub = app.add_subcommand("build", "Writes a terrain module file from the JSON of dump (missing fields take defaults)");
+    auto* sub = app.add_subcommand("build",
+                                   "Writes a terrain module file from the JSON of dump (missing fields take defaults)");
     sub->add_option("JSON", *in, "JSON document")->required();
     sub->add_option("OUT", *out, "Terrain module file to write")->required();
     sub->callback([in, out, &selected] {
@@ -191,7 +202,9 @@ void AddBuildCommand(CLI::App& app, Action& selected) {
 
 void AddEvalCommand(CLI::App& app, Action& selected) {
     auto o = std::make_shared<LoadOptions>();
-    auto* sub = app.add_subcommand("eval", "Reads points \"x y z\" from standard input and prints the module's value at each (\"none\" without a module)");
+    auto* sub = app.add_subcommand(
+        "eval",
+        "Reads points \"x y z\" from standard input and prints the module's value at each (\"none\" without a module)");
     sub->add_option("FILE", o->file, "Terrain module file")->required();
     AddLoadOptions(sub, *o, true);
     sub->callback([o, &selected] {
@@ -251,10 +264,13 @@ void AddRenderCommand(CLI::App& app, Action& selected) {
     };
     auto o = std::make_shared<RenderOptions>();
     o->threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
-    auto* sub = app.add_subcommand("render", "Renders the module over the unit sphere as an equirectangular PNG, coloured with the output node's ramp");
+    auto* sub = app.add_subcommand(
+        "render",
+        "Renders the module over the unit sphere as an equirectangular PNG, coloured with the output node's ramp");
     sub->add_option("FILE", o->load.file, "Terrain module file")->required();
     sub->add_option("--out", o->out, "PNG file to write")->required();
-    sub->add_option("--size", o->size, "WIDTHxHEIGHT, each 1 to 16384, at most 134217728 pixels")->default_val("1024x512");
+    sub->add_option("--size", o->size, "WIDTHxHEIGHT, each 1 to 16384, at most 134217728 pixels")
+        ->default_val("1024x512");
     sub->add_option("--resources", o->load.resources, kResourcesHelp);
     sub->add_option("--threads", o->threads, "Threads that evaluate rows (default: the number of cores)")
         ->check(CLI::Range(1, 64));
@@ -262,7 +278,8 @@ void AddRenderCommand(CLI::App& app, Action& selected) {
         selected = [o] {
             int w = 0, h = 0;
             if (!ParseSize(o->size, w, h))
-                throw ToolError(2, "--size must be WIDTHxHEIGHT, each 1 to 16384, at most 134217728 pixels: " + o->size);
+                throw ToolError(2,
+                                "--size must be WIDTHxHEIGHT, each 1 to 16384, at most 134217728 pixels: " + o->size);
             auto doc = LoadDocument(o->load);
             if (!doc->module) throw ToolError(1, o->load.file + ": the document yields no module");
             const auto start = std::chrono::steady_clock::now();

@@ -85,12 +85,18 @@ ordered_json ColorJson(const SerializableColor& c);
 template <class Refs>
 ordered_json FieldJson(const NodeField& f, const FieldValue& v, const Refs& refs) {
     switch (f.kind) {
-        case FieldKind::Single: return F(std::get<float>(v));
-        case FieldKind::Int32: return std::get<std::int32_t>(v);
-        case FieldKind::Boolean: return std::get<bool>(v);
-        case FieldKind::String: return std::get<std::string>(v);
-        case FieldKind::Rect: return RectJson(std::get<SerializableRect>(v));
-        case FieldKind::Color: return ColorJson(std::get<SerializableColor>(v));
+        case FieldKind::Single:
+            return F(std::get<float>(v));
+        case FieldKind::Int32:
+            return std::get<std::int32_t>(v);
+        case FieldKind::Boolean:
+            return std::get<bool>(v);
+        case FieldKind::String:
+            return std::get<std::string>(v);
+        case FieldKind::Rect:
+            return RectJson(std::get<SerializableRect>(v));
+        case FieldKind::Color:
+            return ColorJson(std::get<SerializableColor>(v));
         case FieldKind::Keyframes: {
             const auto& ks = std::get<std::optional<std::vector<KeyframeSlot>>>(v);
             if (!ks) return nullptr;
@@ -100,13 +106,17 @@ ordered_json FieldJson(const NodeField& f, const FieldValue& v, const Refs& refs
                     a.push_back(nullptr);
                     continue;
                 }
-                a.push_back({{"inTangent", F(k->inTangent)}, {"outTangent", F(k->outTangent)},
-                             {"time", F(k->time)}, {"value", F(k->value)}});
+                a.push_back({{"inTangent", F(k->inTangent)},
+                             {"outTangent", F(k->outTangent)},
+                             {"time", F(k->time)},
+                             {"value", F(k->value)}});
             }
             return a;
         }
-        case FieldKind::Nodes: return refs(std::get<std::optional<std::vector<NodePtr>>>(v));
-        case FieldKind::Enum: return EnumJson(std::get<std::int32_t>(v), f.enumNames);
+        case FieldKind::Nodes:
+            return refs(std::get<std::optional<std::vector<NodePtr>>>(v));
+        case FieldKind::Enum:
+            return EnumJson(std::get<std::int32_t>(v), f.enumNames);
     }
     return nullptr;
 }
@@ -200,18 +210,25 @@ std::shared_ptr<TerrainModule> FromJson(const ordered_json& j) {
             if (!o.is_object() || !o.contains("class") || !o.at("class").is_string())
                 throw DocumentJsonError("\"" + where + "\" must be an object with a \"class\"");
             auto cls = o.at("class").get<std::string>();
-            if (cls == "GeneratorNode") nodes.push_back(std::make_shared<GeneratorNode>(0, 0));
-            else if (cls == "OperatorNode") nodes.push_back(std::make_shared<OperatorNode>(0, 0));
-            else if (cls == "OutputNode") nodes.push_back(std::make_shared<OutputNode>(0, 0));
-            else if (cls == "MacroNode") nodes.push_back(std::make_shared<MacroNode>(0, 0));
-            else if (cls == "Node") nodes.push_back(std::make_shared<Node>("", SerializableRect()));
-            else throw DocumentJsonError("\"" + where + ".class\" is not a node class: " + cls);
+            if (cls == "GeneratorNode")
+                nodes.push_back(std::make_shared<GeneratorNode>(0, 0));
+            else if (cls == "OperatorNode")
+                nodes.push_back(std::make_shared<OperatorNode>(0, 0));
+            else if (cls == "OutputNode")
+                nodes.push_back(std::make_shared<OutputNode>(0, 0));
+            else if (cls == "MacroNode")
+                nodes.push_back(std::make_shared<MacroNode>(0, 0));
+            else if (cls == "Node")
+                nodes.push_back(std::make_shared<Node>("", SerializableRect()));
+            else
+                throw DocumentJsonError("\"" + where + ".class\" is not a node class: " + cls);
         }
     }
     auto nodeRef = [&](const ordered_json& r, const std::string& key) -> NodePtr {
         if (r.is_null()) return nullptr;
         if (!r.is_number_unsigned() || r.get<std::size_t>() >= nodes.size())
-            throw DocumentJsonError("\"" + key + "\" must be null or a node index below " + std::to_string(nodes.size()));
+            throw DocumentJsonError("\"" + key + "\" must be null or a node index below " +
+                                    std::to_string(nodes.size()));
         return nodes[r.get<std::size_t>()];
     };
     auto nodeRefs = [&](const ordered_json& a, const std::string& key) -> std::optional<std::vector<NodePtr>> {
@@ -287,8 +304,12 @@ std::shared_ptr<TerrainModule> FromJson(const ordered_json& j) {
                 fd.Set(n, std::optional<std::vector<KeyframeSlot>>(std::move(out)));
                 break;
             }
-            case FieldKind::Nodes: fd.Set(n, nodeRefs(*j, f.Key(key.c_str()))); break;
-            case FieldKind::Enum: fd.Set(n, EnumFrom(*j, fd.enumNames, f.Key(key.c_str()))); break;
+            case FieldKind::Nodes:
+                fd.Set(n, nodeRefs(*j, f.Key(key.c_str())));
+                break;
+            case FieldKind::Enum:
+                fd.Set(n, EnumFrom(*j, fd.enumNames, f.Key(key.c_str())));
+                break;
         }
     };
 

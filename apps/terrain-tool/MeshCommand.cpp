@@ -113,7 +113,8 @@ int RunMesh(const MeshOptions& o) {
                                    " vertices; lower --max-lod or --lod-distance, or move --lod-target away");
         planet::ThreadScheduler* scheduler = planet::ThreadScheduler::Instance();
         const bool busy = applied < roots || !p.SubdivisionQueue().empty() || !p.GenerationQueue().empty() ||
-                          planet::ThreadScheduler::UnfinishedJobs() != 0 || (scheduler && scheduler->pendingActions() != 0);
+                          planet::ThreadScheduler::UnfinishedJobs() != 0 ||
+                          (scheduler && scheduler->pendingActions() != 0);
         quietFrames = busy ? 0 : quietFrames + 1;
         if (busy && o.threads > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         report(false);

@@ -15,8 +15,10 @@ void RampColor(const noise::OutputNode& ramp, float v, std::uint8_t rgb[3]) {
     struct Stop {
         float pos;
         const noise::SerializableColor* c;
-    } stops[4] = {{ramp.color1Pos, &ramp.color1}, {ramp.color2Pos, &ramp.color2},
-                  {ramp.color3Pos, &ramp.color3}, {ramp.color4Pos, &ramp.color4}};
+    } stops[4] = {{ramp.color1Pos, &ramp.color1},
+                  {ramp.color2Pos, &ramp.color2},
+                  {ramp.color3Pos, &ramp.color3},
+                  {ramp.color4Pos, &ramp.color4}};
     std::stable_sort(std::begin(stops), std::end(stops), [](const Stop& a, const Stop& b) { return a.pos < b.pos; });
     float r, g, b;
     if (std::isnan(v)) {
@@ -53,8 +55,8 @@ std::array<float, 4> RampColorLinear(const noise::OutputNode& ramp, float v) {
     return out;
 }
 
-Picture RenderSphere(const noise::ModuleBase& module, const noise::OutputNode& ramp, int width,
-                     int height, int threadCount, Progress progress) {
+Picture RenderSphere(const noise::ModuleBase& module, const noise::OutputNode& ramp, int width, int height,
+                     int threadCount, Progress progress) {
     Picture pic;
     pic.width = width;
     pic.height = height;

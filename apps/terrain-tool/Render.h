@@ -26,8 +26,8 @@ enum class Progress {
 // Pixel (i, j) shows the point at longitude (i + 0.5) / width * 360 - 180 degrees and latitude
 // 90 - (j + 0.5) / height * 180 degrees (+y up, longitude 0 along +z, 90 along +x). Rows are
 // shared out over `threads` threads (at least 1) and evaluated with the batch API.
-Picture RenderSphere(const noise::ModuleBase& module, const noise::OutputNode& ramp, int width,
-                     int height, int threads, Progress progress);
+Picture RenderSphere(const noise::ModuleBase& module, const noise::OutputNode& ramp, int width, int height, int threads,
+                     Progress progress);
 
 // The colour of value v on the ramp color1..color4 at color1Pos..color4Pos (sorted by
 // position; linear between neighbours, the end colours beyond). NaN is black.

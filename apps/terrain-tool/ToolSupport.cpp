@@ -28,9 +28,8 @@ constexpr std::string_view kMacroFailure = "MacroNode: Terrain module could not 
 class LogCapture {
 public:
     LogCapture() {
-        NoiseLog::SetSink([this](LogLevel level, std::string_view line) {
-            lines.emplace_back(level, std::string(line));
-        });
+        NoiseLog::SetSink(
+            [this](LogLevel level, std::string_view line) { lines.emplace_back(level, std::string(line)); });
     }
     ~LogCapture() { NoiseLog::SetSink({}); }
     std::vector<std::pair<LogLevel, std::string>> lines;

@@ -16,15 +16,15 @@ namespace texture_maker {
 namespace {
 
 struct BandLook {
-    float frequency;     // noise cycles per tile
+    float frequency;  // noise cycles per tile
     int octaves;
     bool ridged;
     bool billow;
     float seed;
-    float lowLum;        // luminance at relief 0 and 1
+    float lowLum;  // luminance at relief 0 and 1
     float highLum;
-    float tint[3];       // colour multiplied in, mostly near white
-    float bump;          // normal-map slope factor
+    float tint[3];  // colour multiplied in, mostly near white
+    float bump;     // normal-map slope factor
 };
 
 // Low rock with ridges, sand grain, grass blotches, soft snow.

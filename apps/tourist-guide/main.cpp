@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     engine::EngineOptions options;
     options.appName = kProgram;
     if (!prefs.empty()) options.prefsDir = prefs;
-    options.resourcesRoot = resources.empty() ? std::filesystem::path(TG_CONTENT_DIR) : std::filesystem::path(resources);
+    options.resourcesRoot =
+        resources.empty() ? std::filesystem::path(TG_CONTENT_DIR) : std::filesystem::path(resources);
     engine::Engine engine(options);
     engine::platform::Platform::LoadSettings(engine.resources());
     const auto& settings = engine::platform::Platform::settings();

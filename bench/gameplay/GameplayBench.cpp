@@ -186,7 +186,8 @@ void BuildWalking(engine::Scene& s) {
     SceneObject& guide = s.CreateObject("Guide");
     guide.SetTag("Player");
     guide.transform().SetPosition({0, 0, -40});
-    guide.AddComponent<engine::animation::Animator>(Walker(gameplay::params::idle_to_walk, gameplay::params::walk_to_run));
+    guide.AddComponent<engine::animation::Animator>(
+        Walker(gameplay::params::idle_to_walk, gameplay::params::walk_to_run));
     SceneObject& hips = s.CreateObject("mixamorig:Hips", &guide);
     hips.transform().SetLocalPosition({0, 1, 0});
     hips.AddComponent<engine::CapsuleCollider>();
@@ -258,7 +259,8 @@ void BM_WalkingFrame(benchmark::State& state) {
     state.counters["guide_from_girl_m"] =
         glm::distance(e.scene().Find("Guide")->transform().position(), e.scene().Find("Girl")->transform().position());
     state.counters["guide_walking"] = gameplay::SimpleJoystick::drag_bool;
-    state.counters["guide_from_start_m"] = glm::distance(e.scene().Find("Guide")->transform().position(), Vec3(0, 0, -40));
+    state.counters["guide_from_start_m"] =
+        glm::distance(e.scene().Find("Guide")->transform().position(), Vec3(0, 0, -40));
     engine::controls::AxisRegistry::Global().Reset();
     engine::Log::SetMuted(false);
 }

@@ -30,8 +30,8 @@ namespace {
 constexpr std::size_t kPoints = 4096;
 
 struct PointSet {
-    std::vector<double> x, y, z;     // gradient noise: random points in a 64-unit cube
-    std::vector<float> fx, fy, fz;   // Fbm: random points in [-1, 1]^3 (a planet's unit sphere range)
+    std::vector<double> x, y, z;    // gradient noise: random points in a 64-unit cube
+    std::vector<float> fx, fy, fz;  // Fbm: random points in [-1, 1]^3 (a planet's unit sphere range)
     PointSet() {
         std::uint64_t s = 0x9e3779b97f4a7c15ull;
         auto next = [&s] {
@@ -277,8 +277,7 @@ void InterleavedRounds(int rounds) {
             theirs.push_back(b);
         }
         std::printf("%-28s %10.2f %10.2f %8.2f %8.2f %8.2f\n", pair.name, Quantile(ours, 0.5) * 1e9,
-                    Quantile(theirs, 0.5) * 1e9, Quantile(ratios, 0.5), Quantile(ratios, 0.25),
-                    Quantile(ratios, 0.75));
+                    Quantile(theirs, 0.5) * 1e9, Quantile(ratios, 0.5), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
     }
 }
 

@@ -120,9 +120,9 @@ void BM_CalculateGeometry(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     // Seconds per vertex, printed with an SI prefix ("39.1n" is 39.1 ns).
-    state.counters["s_per_vertex"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(SurfaceVertexCount(kDetail)),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_vertex"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(SurfaceVertexCount(kDetail)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CalculateGeometry)->Unit(benchmark::kMicrosecond);
 
@@ -275,7 +275,7 @@ struct SweepPlanet {
         planet->subdivisions = 41;  // 41 x 41 x 6 = 10,086 patches
         planet->meshResolution = 2;
         planet->SetUseLod(true);
-        planet->lodDistances = {1.0f};  // nothing near enough to split
+        planet->lodDistances = {1.0f};      // nothing near enough to split
         planet->lodUpdateInterval = -1.0f;  // sweep on every call
         viewer = &engine.scene().CreateObject("Viewer");
         viewer->transform().SetPosition(obj.transform().position() + Vec3(0, 40, 0));

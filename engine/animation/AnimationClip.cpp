@@ -15,8 +15,10 @@ std::size_t Segment(const std::vector<Keyframe<V>>& keys, float t) {
     std::size_t lo = 0, hi = keys.size() - 1;
     while (hi - lo > 1) {
         std::size_t mid = (lo + hi) / 2;
-        if (keys[mid].time <= t) lo = mid;
-        else hi = mid;
+        if (keys[mid].time <= t)
+            lo = mid;
+        else
+            hi = mid;
     }
     return lo;
 }
@@ -73,7 +75,8 @@ AnimationClip& AnimationClip::AddFloat(std::string target, std::string property,
 
 AnimationClip& AnimationClip::AddEvent(float time, std::string operation) {
     ClipEvent e{time < 0.0f ? 0.0f : (time > length_ ? length_ : time), std::move(operation)};
-    auto at = std::upper_bound(events_.begin(), events_.end(), e.time, [](float t, const ClipEvent& x) { return t < x.time; });
+    auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
+                               [](float t, const ClipEvent& x) { return t < x.time; });
     events_.insert(at, std::move(e));
     return *this;
 }

@@ -40,7 +40,7 @@ struct Track {
     std::vector<Keyframe<Vec3>> positions;
     std::vector<Keyframe<Quat>> rotations;
     std::vector<Keyframe<float>> floats;
-    FloatSetter setter;  // Float tracks
+    FloatSetter setter;    // Float tracks
     std::string property;  // name of the float property (for records and logs)
 };
 

@@ -69,12 +69,15 @@ bool Animator::GetBool(std::string_view name) const {
     return i >= 0 && values_[static_cast<std::size_t>(i)];
 }
 
-bool Animator::HasParameter(std::string_view name) const { return controller_ && controller_->FindParameter(name) >= 0; }
+bool Animator::HasParameter(std::string_view name) const {
+    return controller_ && controller_->FindParameter(name) >= 0;
+}
 
 const std::string& Animator::CurrentStateName(int layer) const {
     if (!controller_ || layer < 0 || layer >= layerCount()) return kEmpty;
     const int s = layers_[static_cast<std::size_t>(layer)].current;
-    return s < 0 ? kEmpty : controller_->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(s)].name;
+    return s < 0 ? kEmpty
+                 : controller_->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(s)].name;
 }
 
 bool Animator::IsInTransition(int layer) const {
@@ -91,7 +94,8 @@ float Animator::normalizedTime(int layer) const {
     if (!controller_ || layer < 0 || layer >= layerCount()) return 0.0f;
     const LayerState& ls = layers_[static_cast<std::size_t>(layer)];
     if (ls.current < 0) return 0.0f;
-    const State& st = controller_->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(ls.current)];
+    const State& st =
+        controller_->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(ls.current)];
     const float len = st.clip ? st.clip->length() : 0.0f;
     return len > 0.0f ? static_cast<float>(ls.time / len) : static_cast<float>(ls.time);
 }
@@ -101,19 +105,24 @@ std::vector<StateBehaviour*> Animator::BehavioursOf(int layer, std::string_view 
     if (!controller_ || layer < 0 || layer >= layerCount()) return out;
     const int s = controller_->layers()[static_cast<std::size_t>(layer)].FindState(state);
     if (s < 0) return out;
-    for (const auto& b : layers_[static_cast<std::size_t>(layer)].behaviours[static_cast<std::size_t>(s)]) out.push_back(b.get());
+    for (const auto& b : layers_[static_cast<std::size_t>(layer)].behaviours[static_cast<std::size_t>(s)])
+        out.push_back(b.get());
     return out;
 }
 
 void Animator::Enter(int layer, int state) {
     layers_[static_cast<std::size_t>(layer)].eventState = -1;  // its clip's events start afresh
     // Copy the pointers: a behaviour may change the machine (SetController) from its hook.
-    for (StateBehaviour* b : BehavioursOf(layer, controller_->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].name))
+    for (StateBehaviour* b : BehavioursOf(
+             layer,
+             controller_->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].name))
         b->OnStateEnter(*this, layer);
 }
 
 void Animator::Exit(int layer, int state) {
-    for (StateBehaviour* b : BehavioursOf(layer, controller_->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].name))
+    for (StateBehaviour* b : BehavioursOf(
+             layer,
+             controller_->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].name))
         b->OnStateExit(*this, layer);
 }
 
@@ -196,7 +205,8 @@ void Animator::Update(float dt) {
         // Behaviour updates and sampling.
         LayerState& ls = layers_[static_cast<std::size_t>(L)];
         const int shown = ls.next >= 0 ? ls.next : ls.current;
-        for (StateBehaviour* b : BehavioursOf(L, def.states[static_cast<std::size_t>(ls.current)].name)) b->OnStateUpdate(*this, L);
+        for (StateBehaviour* b : BehavioursOf(L, def.states[static_cast<std::size_t>(ls.current)].name))
+            b->OnStateUpdate(*this, L);
         if (controller_ != keep) return;
         LayerState& ls2 = layers_[static_cast<std::size_t>(L)];
         const State& st = def.states[static_cast<std::size_t>(shown)];

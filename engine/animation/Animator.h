@@ -12,10 +12,10 @@
 // conditions hold and whose exit time has passed starts: the target's behaviours get
 // OnStateEnter; after `duration` seconds the target becomes current and the source's behaviours
 // get OnStateExit (a zero duration completes at once). The current state's clip is sampled
-// (during a transition, the target's) and its clip events run on this object. Parameters are reset to their defaults and the layers to
-// their default states when a controller is set and when the animator is enabled again after
-// being disabled. Zero-duration transitions chain up to 8 times in one update.
-// An unknown parameter name is logged once per animator and name; GetBool gives false.
+// (during a transition, the target's) and its clip events run on this object. Parameters are reset to their defaults
+// and the layers to their default states when a controller is set and when the animator is enabled again after being
+// disabled. Zero-duration transitions chain up to 8 times in one update. An unknown parameter name is logged once per
+// animator and name; GetBool gives false.
 
 #include <memory>
 #include <string>
@@ -74,8 +74,8 @@ private:
     struct LayerState {
         int current = -1;
         int next = -1;
-        double time = 0.0;       // seconds in the current state
-        double nextTime = 0.0;   // seconds in the next state
+        double time = 0.0;      // seconds in the current state
+        double nextTime = 0.0;  // seconds in the next state
         double transitionLeft = 0.0;
         bool enterPending = false;  // OnStateEnter of the default state is due
         int eventState = -1;        // state whose clip events ran last, and up to which time

@@ -38,8 +38,8 @@ struct Transition {
     std::string from;  // "" = any state
     std::string to;
     std::vector<Condition> conditions;
-    float duration = 0.0f;            // seconds until the target is current
-    std::optional<float> exitTime;    // normalized time of the source state
+    float duration = 0.0f;          // seconds until the target is current
+    std::optional<float> exitTime;  // normalized time of the source state
 };
 
 struct State {

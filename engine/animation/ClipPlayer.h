@@ -6,8 +6,8 @@
 //   clip / playAutomatically: the default clip, played when the component is first enabled
 //   updateMode: Scaled (default) or Unscaled
 // Advances after the every-frame hooks. A non-looping clip stops at its end after sampling its
-// last frame and running its remaining events. Clip events run on this object (SendMessage). A disabled player does not advance; Play on a disabled player starts the clip and
-// it runs once the player is enabled again.
+// last frame and running its remaining events. Clip events run on this object (SendMessage). A disabled player does not
+// advance; Play on a disabled player starts the clip and it runs once the player is enabled again.
 
 #include <string>
 #include <string_view>

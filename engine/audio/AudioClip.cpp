@@ -57,7 +57,8 @@ std::shared_ptr<const AudioClip> AudioClip::FromWave(std::string name, const std
             c->bits_ = bits;
             c->loaded_ = true;
             if ((bits == 8 || bits == 16) && (channels == 1 || channels == 2))
-                c->pcm_.assign(b.begin() + static_cast<std::ptrdiff_t>(body), b.begin() + static_cast<std::ptrdiff_t>(body + size));
+                c->pcm_.assign(b.begin() + static_cast<std::ptrdiff_t>(body),
+                               b.begin() + static_cast<std::ptrdiff_t>(body + size));
             return c;
         }
         pos = body + size + (size & 1u);
@@ -90,7 +91,9 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
     return clip;
 }
 
-void AudioClip::Register(std::string path, std::shared_ptr<const AudioClip> clip) { Cache()[std::move(path)] = std::move(clip); }
+void AudioClip::Register(std::string path, std::shared_ptr<const AudioClip> clip) {
+    Cache()[std::move(path)] = std::move(clip);
+}
 
 void AudioClip::ClearCache() { Cache().clear(); }
 

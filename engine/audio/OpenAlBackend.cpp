@@ -49,7 +49,7 @@ unsigned OpenAlBackend::BufferFor(const AudioClipRef& clip) {
     if (!clip->pcm().empty()) {
         const bool stereo = clip->channels() == 2;
         const ALenum format = clip->bitsPerSample() == 8 ? (stereo ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8)
-                                                          : (stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16);
+                                                         : (stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16);
         alBufferData(buffer, format, clip->pcm().data(), static_cast<ALsizei>(clip->pcm().size()), clip->sampleRate());
     } else {
         const float seconds = std::clamp(clip->length(), 0.001f, kMaxSilenceSeconds);

@@ -44,7 +44,8 @@ void AxisRegistry::Unregister(std::string_view name) {
 bool AxisRegistry::IsRegistered(std::string_view name) const { return Find(name) != nullptr; }
 
 bool AxisRegistry::IsRegistered(const NamedAxis& axis) const {
-    return std::any_of(axes_.begin(), axes_.end(), [&](const std::shared_ptr<NamedAxis>& a) { return a.get() == &axis; });
+    return std::any_of(axes_.begin(), axes_.end(),
+                       [&](const std::shared_ptr<NamedAxis>& a) { return a.get() == &axis; });
 }
 
 NamedAxis* AxisRegistry::Find(std::string_view name) const {

@@ -17,12 +17,12 @@ class Camera;
 namespace engine::controls {
 
 struct PointerEventData {
-    int pointerId = 0;          // 0: the mouse and the first finger; further fingers by touch id
-    Vec2 position{0.0f};        // screen pixels, origin bottom-left, y up
-    Vec2 delta{0.0f};           // movement since the previous event of this pointer
-    Vec2 pressPosition{0.0f};   // where the pointer went down
-    Handle<Camera> camera;      // the camera that saw the element under the press; empty for
-                                // elements drawn straight over the screen
+    int pointerId = 0;         // 0: the mouse and the first finger; further fingers by touch id
+    Vec2 position{0.0f};       // screen pixels, origin bottom-left, y up
+    Vec2 delta{0.0f};          // movement since the previous event of this pointer
+    Vec2 pressPosition{0.0f};  // where the pointer went down
+    Handle<Camera> camera;     // the camera that saw the element under the press; empty for
+                               // elements drawn straight over the screen
 };
 
 class PointerHandler {

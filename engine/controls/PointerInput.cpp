@@ -90,7 +90,8 @@ void PointerInput::Up(int pointerId, Vec2 position) {
     if (!h) return;
     Held released = *h;
     std::erase_if(held_, [&](const Held& x) { return x.pointerId == pointerId; });
-    if (PointerHandler* handler = Live(released.owner, released.handler)) handler->OnPointerUp(EventFor(released, position));
+    if (PointerHandler* handler = Live(released.owner, released.handler))
+        handler->OnPointerUp(EventFor(released, position));
 }
 
 void PointerInput::OnFrameBegin() {
@@ -105,9 +106,14 @@ void PointerInput::OnFrameBegin() {
     for (const Touch& t : in.touches()) {
         if (t.id == 0) continue;  // the mouse pointer
         switch (t.phase) {
-            case TouchPhase::Began: Down(t.id, t.position); break;
-            case TouchPhase::Moved: Move(t.id, t.position); break;
-            case TouchPhase::Stationary: break;
+            case TouchPhase::Began:
+                Down(t.id, t.position);
+                break;
+            case TouchPhase::Moved:
+                Move(t.id, t.position);
+                break;
+            case TouchPhase::Stationary:
+                break;
             case TouchPhase::Ended:
             case TouchPhase::Canceled:
                 if (!Find(t.id)) Down(t.id, t.position);  // down and up within this frame

@@ -116,8 +116,8 @@ private:
     bool live_ = false;          // in the hook lists right now
     bool destroying_ = false;
     std::vector<Operation> operations_;
-    std::vector<std::uint32_t> callSlots_;      // pending delayed calls (CallQueue slots)
-    std::vector<std::uint64_t> sequenceIds_;    // running sequences
+    std::vector<std::uint32_t> callSlots_;    // pending delayed calls (CallQueue slots)
+    std::vector<std::uint64_t> sequenceIds_;  // running sequences
 };
 
 // Which hook lists a component type needs: the hooks it overrides.

@@ -25,8 +25,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard<std::mutex> lock(s.mutex);
     for (LogCapture* c : s.captures) c->Record(level, text);
     if (!s.muted) {
-        std::fprintf(stderr, "%s: %.*s\n", level == LogLevel::Info ? "info" : "error",
-                     static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "%s: %.*s\n", level == LogLevel::Info ? "info" : "error", static_cast<int>(text.size()),
+                     text.data());
     }
 }
 

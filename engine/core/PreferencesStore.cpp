@@ -259,8 +259,8 @@ bool PreferencesStore::KeepDamagedCopy() {
     const char* what = "";
     if (!WriteReplacing(aside, damagedBytes_, what)) {
         keepReason_ = "no copy of the damaged file could be made";
-        Log::Error("preferences store: could not copy the damaged " + file_.string() + " to " + aside.string() +
-                   " (" + what + ": " + std::strerror(errno) + "); the damaged file is left in place");
+        Log::Error("preferences store: could not copy the damaged " + file_.string() + " to " + aside.string() + " (" +
+                   what + ": " + std::strerror(errno) + "); the damaged file is left in place");
         return false;
     }
     keepFile_ = false;
@@ -324,8 +324,8 @@ bool PreferencesStore::Save() {
     const char* what = "";
     if (!WriteReplacing(file_, Serialize(values_), what)) {
         ++failedSaves_;
-        Log::Error("preferences store: save to " + file_.string() + " failed at " + what + " (" +
-                   std::strerror(errno) + "); the previous file is kept");
+        Log::Error("preferences store: save to " + file_.string() + " failed at " + what + " (" + std::strerror(errno) +
+                   "); the previous file is kept");
         return false;
     }
     // The new file is in place; flushing the folder makes the rename itself durable.

@@ -36,8 +36,7 @@ public:
     std::optional<std::filesystem::path> Resolve(std::string_view relative) const;
     // The file's bytes, or nothing (logged) when refused or unreadable. Files larger than
     // maxBytes are refused.
-    std::optional<TextResource> LoadText(std::string_view relative,
-                                         std::size_t maxBytes = 256u * 1024u * 1024u) const;
+    std::optional<TextResource> LoadText(std::string_view relative, std::size_t maxBytes = 256u * 1024u * 1024u) const;
     bool Exists(std::string_view relative) const;
 
     void RegisterTemplate(std::string path, Template t);

@@ -55,14 +55,14 @@ struct TileBuffers {
 
 struct BakeData {
     const NavMeshInput& input;
-    std::vector<float> verts;            // flat x, y, z
-    std::vector<unsigned char> areas;    // per triangle
+    std::vector<float> verts;          // flat x, y, z
+    std::vector<unsigned char> areas;  // per triangle
     std::vector<float> triMinX, triMaxX, triMinZ, triMaxZ;
 };
 
 // Builds the Detour data of tile (tx, ty); nullptr when the tile holds no walkable polygon.
-unsigned char* BuildTile(rcContext& ctx, const BakeData& d, const rcConfig& base, NavMeshBuildSettings::Partition partition,
-                         const Vec3& origin, int tx, int ty, int& dataSize) {
+unsigned char* BuildTile(rcContext& ctx, const BakeData& d, const rcConfig& base,
+                         NavMeshBuildSettings::Partition partition, const Vec3& origin, int tx, int ty, int& dataSize) {
     rcConfig cfg = base;
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
     cfg.bmin[0] = origin.x + static_cast<float>(tx) * tileWorld - static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -103,7 +103,8 @@ unsigned char* BuildTile(rcContext& ctx, const BakeData& d, const rcConfig& base
     switch (partition) {
         case NavMeshBuildSettings::Partition::Watershed:
             if (!rcBuildDistanceField(&ctx, *b.compact)) return nullptr;
-            if (!rcBuildRegions(&ctx, *b.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+            if (!rcBuildRegions(&ctx, *b.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+                return nullptr;
             break;
         case NavMeshBuildSettings::Partition::Monotone:
             if (!rcBuildRegionsMonotone(&ctx, *b.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
@@ -159,9 +160,9 @@ unsigned char* BuildTile(rcContext& ctx, const BakeData& d, const rcConfig& base
 
 bool SettingsUsable(const NavMeshBuildSettings& s) {
     return s.agentRadius >= 0.0f && s.agentHeight > 0.0f && s.maxClimb >= 0.0f && s.maxSlope >= 0.0f &&
-           s.maxSlope < 90.0f && s.cellSize > 0.0f && s.cellHeight > 0.0f && s.tileSize >= 8 && std::isfinite(s.agentRadius) &&
-           std::isfinite(s.agentHeight) && std::isfinite(s.maxClimb) && std::isfinite(s.cellSize) &&
-           std::isfinite(s.cellHeight);
+           s.maxSlope < 90.0f && s.cellSize > 0.0f && s.cellHeight > 0.0f && s.tileSize >= 8 &&
+           std::isfinite(s.agentRadius) && std::isfinite(s.agentHeight) && std::isfinite(s.maxClimb) &&
+           std::isfinite(s.cellSize) && std::isfinite(s.cellHeight);
 }
 
 }  // namespace
@@ -220,7 +221,8 @@ NavMeshInput NavMesh::CollectSources(const Scene& scene, const NavMeshBuildSetti
     NavMeshInput input;
     for (NavMeshSource* s : scene.FindObjectsOfType<NavMeshSource>()) {
         if (!s->isActiveAndEnabled()) continue;
-        const bool walk = s->walkable || (!settings.walkableTag.empty() && s->object().CompareTag(settings.walkableTag));
+        const bool walk =
+            s->walkable || (!settings.walkableTag.empty() && s->object().CompareTag(settings.walkableTag));
         const Mat4 toWorld = s->transform().localToWorld();
         if (s->shape == NavMeshSource::Shape::Box)
             input.AddBox(s->center, s->size, walk, toWorld);
@@ -448,13 +450,15 @@ std::vector<Vec3> NavMesh::FindPath(const Vec3& from, const Vec3& to) const {
     if (!endRef) return corners;
     std::vector<dtPolyRef> path(kMaxPathPolys);
     int count = 0;
-    if (dtStatusFailed(query_->findPath(startRef, endRef, start, end, filter_.get(), path.data(), &count, kMaxPathPolys)) ||
+    if (dtStatusFailed(
+            query_->findPath(startRef, endRef, start, end, filter_.get(), path.data(), &count, kMaxPathPolys)) ||
         count == 0)
         return corners;
     // A partial path ends at the reachable point nearest the target.
     if (path[count - 1] != endRef) {
         float reachable[3];
-        if (dtStatusSucceed(query_->closestPointOnPoly(path[count - 1], end, reachable, nullptr))) rcVcopy(end, reachable);
+        if (dtStatusSucceed(query_->closestPointOnPoly(path[count - 1], end, reachable, nullptr)))
+            rcVcopy(end, reachable);
     }
     std::vector<float> pts(3 * kMaxPathPolys);
     int n = 0;

@@ -32,21 +32,21 @@ struct NavMeshBuildSettings {
     // layers sits between and suits tiles of this size.
     enum class Partition { Watershed, Monotone, Layers };
 
-    float agentRadius = 0.5f;   // metres kept clear of walls
-    float agentHeight = 2.0f;   // metres of headroom needed
-    float maxClimb = 0.4f;      // highest step walked up, metres
-    float maxSlope = 45.0f;     // steepest walkable face, degrees
-    float cellSize = 0.25f;     // voxel size across, metres
-    float cellHeight = 0.2f;    // voxel size up, metres
-    int tileSize = 64;          // tile edge in cells
+    float agentRadius = 0.5f;  // metres kept clear of walls
+    float agentHeight = 2.0f;  // metres of headroom needed
+    float maxClimb = 0.4f;     // highest step walked up, metres
+    float maxSlope = 45.0f;    // steepest walkable face, degrees
+    float cellSize = 0.25f;    // voxel size across, metres
+    float cellHeight = 0.2f;   // voxel size up, metres
+    int tileSize = 64;         // tile edge in cells
     Partition partition = Partition::Layers;
-    std::string walkableTag;    // objects with this tag bake as walkable (empty: none)
+    std::string walkableTag;  // objects with this tag bake as walkable (empty: none)
 };
 
 struct NavMeshInput {
     std::vector<Vec3> vertices;
-    std::vector<int> indices;      // three per triangle
-    std::vector<bool> walkable;    // one per triangle
+    std::vector<int> indices;    // three per triangle
+    std::vector<bool> walkable;  // one per triangle
 
     // Appends triangles transformed by `toWorld`; false (nothing added) when an index is out of
     // range or the index count is not a multiple of three.

@@ -59,11 +59,11 @@ private:
     bool hasDestination_ = false;
     bool destinationDirty_ = false;  // requested, not yet handed to the crowd
     bool arrived_ = false;
-    bool reachChecked_ = false;      // a partial path was replaced by the nearest reachable point
+    bool reachChecked_ = false;  // a partial path was replaced by the nearest reachable point
     bool offMeshLogged_ = false;
     Vec3 requested_{0.0f};
     Vec3 destination_{0.0f};
-    Vec3 written_{0.0f};             // the position last written to the object
+    Vec3 written_{0.0f};  // the position last written to the object
     Vec3 velocity_{0.0f};
     mutable float remaining_ = 0.0f;
     mutable bool remainingStale_ = false;

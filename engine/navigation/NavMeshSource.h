@@ -19,10 +19,10 @@ public:
     enum class Shape { Box, Triangles };
 
     Shape shape = Shape::Box;
-    Vec3 center{0.0f};                 // Box: centre of the box
-    Vec3 size{1.0f, 1.0f, 1.0f};       // Box: edge lengths
-    std::vector<Vec3> vertices;        // Triangles: vertex positions
-    std::vector<int> indices;          // Triangles: three vertex indices per triangle
+    Vec3 center{0.0f};            // Box: centre of the box
+    Vec3 size{1.0f, 1.0f, 1.0f};  // Box: edge lengths
+    std::vector<Vec3> vertices;   // Triangles: vertex positions
+    std::vector<int> indices;     // Triangles: three vertex indices per triangle
     bool walkable = false;
 
     // Sets the shape to a box of `size` centred at `center`.

@@ -225,8 +225,8 @@ float NavigationSystem::RemainingDistance(const NavMeshAgent& a) const {
     float pts[3 * kMaxStraightPath];
     int n = 0;
     const dtPathCorridor& c = ag->corridor;
-    mesh_->detourQuery()->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), pts, nullptr, nullptr, &n,
-                                           kMaxStraightPath);
+    mesh_->detourQuery()->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), pts, nullptr,
+                                           nullptr, &n, kMaxStraightPath);
     float len = 0.0f;
     Vec3 prev = ToVec(ag->npos);
     for (int i = 0; i < n; ++i) {

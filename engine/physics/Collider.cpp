@@ -44,7 +44,8 @@ btCollisionShape* Collider::CreateShape(const Vec3& scale, ColliderSlot&) const 
     switch (k.kind) {
         case ShapeKey::Kind::Box: {
             const Vec3 half = glm::abs(Vec3(k.a, k.b, k.c)) * s * 0.5f;
-            if (!IsFiniteSize(half.x) || !IsFiniteSize(half.y) || !IsFiniteSize(half.z)) return bad("box size is not finite");
+            if (!IsFiniteSize(half.x) || !IsFiniteSize(half.y) || !IsFiniteSize(half.z))
+                return bad("box size is not finite");
             return new btBoxShape(btVector3(half.x, half.y, half.z));
         }
         case ShapeKey::Kind::Sphere: {

@@ -55,7 +55,8 @@ btCollisionShape* MeshCollider::CreateShape(const Vec3& scale, ColliderSlot& slo
     bool finite = true;
     for (const Vec3& v : vertices_) {
         finite = finite && std::abs(v.x) <= std::numeric_limits<float>::max() &&
-                 std::abs(v.y) <= std::numeric_limits<float>::max() && std::abs(v.z) <= std::numeric_limits<float>::max();
+                 std::abs(v.y) <= std::numeric_limits<float>::max() &&
+                 std::abs(v.z) <= std::numeric_limits<float>::max();
         lo = glm::min(lo, v);
         hi = glm::max(hi, v);
     }

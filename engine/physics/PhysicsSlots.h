@@ -33,7 +33,7 @@ struct ColliderSlot {
     std::unique_ptr<btOptimizedBvh> tree;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
-    bool treePending = false;  // a mesh shape whose search tree is not built yet (not in Bullet)
+    bool treePending = false;                        // a mesh shape whose search tree is not built yet (not in Bullet)
     btVector3 worldMin{0, 0, 0}, worldMax{0, 0, 0};  // its world bounds meanwhile
     bool built = false;
     Collider::ShapeKey builtKey;
@@ -61,7 +61,7 @@ struct BodySlot {
     std::uint64_t serial = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
-    std::vector<ColliderSlot*> parts;  // in compound child order
+    std::vector<ColliderSlot*> parts;    // in compound child order
     std::vector<btTransform> partLocal;  // each part's pose in the body
     bool dirty = true;
     bool inWorld = false;

@@ -139,8 +139,8 @@ struct WorldState {
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                          config.get());
+        world =
+            std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
         // Static objects and triggers get their bounds refreshed when they move, not every step.
         world->setForceUpdateAllAabbs(false);
     }
@@ -313,8 +313,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (slot->meshInterface) s.retiredMeshes.push_back(std::move(slot->meshInterface));
     c.slot_ = nullptr;
     c.world_ = nullptr;
-    s.colliders.erase(std::find_if(s.colliders.begin(), s.colliders.end(),
-                                   [&](const auto& p) { return p.get() == slot; }));
+    s.colliders.erase(
+        std::find_if(s.colliders.begin(), s.colliders.end(), [&](const auto& p) { return p.get() == slot; }));
 }
 
 void PhysicsWorld::RetireMesh(MeshCollider& c, std::vector<Vec3>&& vertices, std::vector<std::int32_t>&& triangles) {
@@ -398,7 +398,6 @@ void PhysicsWorld::Unregister(HingeJoint& j) {
     j.world_ = nullptr;
     s.joints.erase(std::find_if(s.joints.begin(), s.joints.end(), [&](const auto& p) { return p.get() == slot; }));
 }
-
 
 // --- bringing Bullet up to date ---
 
@@ -487,8 +486,8 @@ void WorldState::BuildTree(ColliderSlot& cs, bool addObject) {
     } else {
         shape->buildOptimizedBvh();
         if (treeTemplates.size() < 8)
-            treeTemplates.push_back(
-                {mesh.triangles(), mesh.vertices().size(), std::make_unique<btOptimizedBvh>(*shape->getOptimizedBvh())});
+            treeTemplates.push_back({mesh.triangles(), mesh.vertices().size(),
+                                     std::make_unique<btOptimizedBvh>(*shape->getOptimizedBvh())});
     }
     cs.treePending = false;
     if (addObject) AddOwnObject(cs);
@@ -540,8 +539,9 @@ void WorldState::AddOwnObject(ColliderSlot& cs) {
     cs.poseR = cs.prevR = pose.r;
     int group = kGroupStatic, mask = kMaskAll ^ kGroupStatic;
     if (cs.builtTrigger) {
-        obj->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                               (cs.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+        obj->setCollisionFlags(
+            btCollisionObject::CF_NO_CONTACT_RESPONSE |
+            (cs.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
         group = kGroupTrigger;
         mask = 0;
     } else {
@@ -637,7 +637,8 @@ void WorldState::BuildBody(BodySlot& bs) {
     bs.compound = std::move(compound);
 
     btRigidBody& body = *bs.body;
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setLinearVelocity(btVector3(0, 0, 0));

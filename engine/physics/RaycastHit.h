@@ -10,8 +10,8 @@ class Collider;
 class Rigidbody;
 
 struct RaycastHit {
-    Vec3 point{0.0f};    // world point of contact
-    Vec3 normal{0.0f};   // surface normal there, unit length
+    Vec3 point{0.0f};       // world point of contact
+    Vec3 normal{0.0f};      // surface normal there, unit length
     float distance = 0.0f;  // along the cast direction, from the origin
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  // the body the collider belongs to, if any

@@ -37,10 +37,18 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
         return;
     }
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Impulse: pendingImpulse_ += force; break;
-        case ForceMode::Acceleration: pendingForceAccel_ += force; break;
-        case ForceMode::VelocityChange: pendingVelocityChange_ += force; break;
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Impulse:
+            pendingImpulse_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingForceAccel_ += force;
+            break;
+        case ForceMode::VelocityChange:
+            pendingVelocityChange_ += force;
+            break;
     }
 }
 
@@ -50,10 +58,18 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
         return;
     }
     switch (mode) {
-        case ForceMode::Force: pendingTorque_ += torque; break;
-        case ForceMode::Impulse: pendingAngularImpulse_ += torque; break;
-        case ForceMode::Acceleration: pendingTorqueAccel_ += torque; break;
-        case ForceMode::VelocityChange: pendingAngularVelocityChange_ += torque; break;
+        case ForceMode::Force:
+            pendingTorque_ += torque;
+            break;
+        case ForceMode::Impulse:
+            pendingAngularImpulse_ += torque;
+            break;
+        case ForceMode::Acceleration:
+            pendingTorqueAccel_ += torque;
+            break;
+        case ForceMode::VelocityChange:
+            pendingAngularVelocityChange_ += torque;
+            break;
     }
 }
 

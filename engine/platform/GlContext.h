@@ -29,9 +29,9 @@ public:
 };
 
 struct GraphicsOptions {
-    bool offscreen = false;     // true: never open a window
+    bool offscreen = false;  // true: never open a window
     std::string title = "engine";
-    GameSettings settings;      // window size
+    GameSettings settings;  // window size
 };
 
 struct Graphics {

@@ -58,7 +58,8 @@ InterstitialAd::~InterstitialAd() {
         driver_ = nullptr;
     }
     if (SceneObject* o = driverObject_.get()) o->scene().Destroy(*o);
-    if (state_ == State::Showing) Platform::headless().Record({PlatformEvent::Kind::AdClosed, placeholderText(), slot_});
+    if (state_ == State::Showing)
+        Platform::headless().Record({PlatformEvent::Kind::AdClosed, placeholderText(), slot_});
 }
 
 int InterstitialAd::liveCount() { return static_cast<int>(Live().size()); }

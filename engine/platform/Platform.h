@@ -40,7 +40,18 @@ public:
 };
 
 struct PlatformEvent {
-    enum class Kind { Quality, Capture, Vibrate, ActivityStart, ActivityStop, OpenURL, Cursor, Quit, AdShown, AdClosed };
+    enum class Kind {
+        Quality,
+        Capture,
+        Vibrate,
+        ActivityStart,
+        ActivityStop,
+        OpenURL,
+        Cursor,
+        Quit,
+        AdShown,
+        AdClosed
+    };
     Kind kind;
     std::string text;  // file path, address, quality name, advert slot
     int number = 0;    // quality level, capture super size, cursor visibility, advert slot

@@ -34,8 +34,8 @@ std::unique_ptr<SdlGlContext> SdlGlContext::Create(SdlPlatform& window, std::str
     c->context_ = gl;
     SDL_GL_SetSwapInterval(0);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    c->description_ = std::string("SDL window (") + SDL_GetCurrentVideoDriver() + "), " +
-                      (renderer ? renderer : "unknown renderer");
+    c->description_ =
+        std::string("SDL window (") + SDL_GetCurrentVideoDriver() + "), " + (renderer ? renderer : "unknown renderer");
     return c;
 }
 

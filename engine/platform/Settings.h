@@ -50,7 +50,7 @@ struct GameSettings {
     std::string storeUrl = "https://example.com/apps";
     int windowWidth = 1280;
     int windowHeight = 720;
-    std::string interstitialFail;        // non-empty: advert loads fail with this message
+    std::string interstitialFail;          // non-empty: advert loads fail with this message
     float interstitialLoadSeconds = 0.5f;  // real seconds until an advert load completes
 
     static GameSettings From(const Settings& s);

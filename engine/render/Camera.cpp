@@ -16,13 +16,9 @@ void Camera::SetPixelSize(int width, int height) {
     pixelHeight_ = std::max(height, 0);
 }
 
-int Camera::pixelWidth() const {
-    return std::max(pixelWidth_ > 0 ? pixelWidth_ : Screen::width(), 1);
-}
+int Camera::pixelWidth() const { return std::max(pixelWidth_ > 0 ? pixelWidth_ : Screen::width(), 1); }
 
-int Camera::pixelHeight() const {
-    return std::max(pixelHeight_ > 0 ? pixelHeight_ : Screen::height(), 1);
-}
+int Camera::pixelHeight() const { return std::max(pixelHeight_ > 0 ? pixelHeight_ : Screen::height(), 1); }
 
 Mat4 Camera::projectionMatrix() const {
     return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, aspect(), nearClipPlane, farClipPlane);

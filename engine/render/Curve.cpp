@@ -17,8 +17,8 @@ Curve Curve::Linear(float t0, float v0, float t1, float v1) {
 Curve Curve::Constant(float t0, float t1, float value) { return Curve({{t0, value, 0, 0}, {t1, value, 0, 0}}); }
 
 int Curve::AddKey(const Keyframe& key) {
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
-                               [](const Keyframe& k, float t) { return k.time < t; });
+    auto it =
+        std::lower_bound(keys_.begin(), keys_.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
     if (it != keys_.end() && it->time == key.time) return -1;
     const auto at = keys_.insert(it, key);
     return static_cast<int>(at - keys_.begin());
@@ -27,8 +27,8 @@ int Curve::AddKey(const Keyframe& key) {
 int Curve::MoveKey(int index, const Keyframe& key) {
     if (index < 0 || index >= length()) return -1;
     keys_.erase(keys_.begin() + index);
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
-                               [](const Keyframe& k, float t) { return k.time < t; });
+    auto it =
+        std::lower_bound(keys_.begin(), keys_.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
     const auto at = keys_.insert(it, key);
     return static_cast<int>(at - keys_.begin());
 }
@@ -52,8 +52,7 @@ float Curve::Evaluate(float time) const {
     if (std::isnan(time)) return keys_.front().value;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *it;
     const Keyframe& k0 = *(it - 1);
     const float dt = k1.time - k0.time;

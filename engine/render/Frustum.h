@@ -46,8 +46,7 @@ inline Bounds Frustum::Transform(const Bounds& local, const Mat4& m) {
     const Vec3 c = Vec3(m * Vec4(local.center, 1.0f));
     const Vec3 e = local.extents;
     Vec3 out(0.0f);
-    for (int i = 0; i < 3; ++i)
-        out[i] = std::abs(m[0][i]) * e.x + std::abs(m[1][i]) * e.y + std::abs(m[2][i]) * e.z;
+    for (int i = 0; i < 3; ++i) out[i] = std::abs(m[0][i]) * e.x + std::abs(m[1][i]) * e.y + std::abs(m[2][i]) * e.z;
     return {c, out};
 }
 

@@ -42,9 +42,12 @@ struct Quality {
 
 Quality QualityOf(int level) {
     switch (level) {
-        case 0: return {0, 0, 0.5f};
-        case 1: return {2, 1024, 0.75f};
-        default: return {4, 2048, 1.0f};
+        case 0:
+            return {0, 0, 0.5f};
+        case 1:
+            return {2, 1024, 0.75f};
+        default:
+            return {4, 2048, 1.0f};
     }
 }
 
@@ -150,8 +153,10 @@ bool MakeTarget(Target& t, int w, int h, int samples) {
     }
     glGenRenderbuffers(1, &t.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!ok) {
@@ -193,9 +198,9 @@ struct GlRenderer::Impl {
 
     std::string prelude;
     bool preludeLoaded = false;
-    std::map<std::string, Program, std::less<>> programs;   // by shader name
+    std::map<std::string, Program, std::less<>> programs;        // by shader name
     std::map<std::string, std::string, std::less<>> fallbackOf;  // shader name -> the one drawn instead
-    std::vector<GpuMesh> meshes{GpuMesh{}};  // slot 0 is "none"
+    std::vector<GpuMesh> meshes{GpuMesh{}};                      // slot 0 is "none"
     std::vector<std::uint32_t> freeSlots;
     std::unordered_map<const Texture*, GpuTexture> textures;
     GLuint whiteTexture = 0;
@@ -219,7 +224,8 @@ struct GlRenderer::Impl {
 
     std::string Assemble(const std::string& body, bool vertex) const {
         return ShaderSource::Assemble(GlslTarget::Core330, vertex ? ShaderStage::Vertex : ShaderStage::Fragment,
-                                      preludeLoaded ? std::string_view(prelude) : std::string_view(kFallbackPrelude), body);
+                                      preludeLoaded ? std::string_view(prelude) : std::string_view(kFallbackPrelude),
+                                      body);
     }
 
     GLuint Compile(GLenum stage, const std::string& source, const std::string& what, std::string& error) {
@@ -333,8 +339,10 @@ struct GlRenderer::Impl {
         if (preludeLoaded) {
             const auto vert = LoadSource(ShaderSource::PathOf(name, ShaderStage::Vertex));
             const auto frag = LoadSource(ShaderSource::PathOf(name, ShaderStage::Fragment));
-            if (!vert || !frag) error = "shaders/" + name + (vert ? ".frag" : ".vert") + " not found";
-            else id = Link(name, *vert, *frag, error);
+            if (!vert || !frag)
+                error = "shaders/" + name + (vert ? ".frag" : ".vert") + " not found";
+            else
+                id = Link(name, *vert, *frag, error);
         } else {
             error = "no shaders/Engine.glsl";
         }
@@ -450,7 +458,8 @@ struct GlRenderer::Impl {
             glDeleteTextures(1, &it->second.id);  // changed, or the address belongs to another texture now
             textures.erase(it);
         }
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4u);
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) *
+                                       4u);
         auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
         std::size_t i = 0;
         for (const Color& c : t->pixels()) {
@@ -497,8 +506,10 @@ struct GlRenderer::Impl {
         }
         if (blend >= 0.5f) {
             glEnable(GL_BLEND);
-            if (blend >= 1.5f) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (blend >= 1.5f)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         } else {
             glDisable(GL_BLEND);
         }
@@ -522,32 +533,51 @@ struct GlRenderer::Impl {
             if (u.name.ends_with("_ST")) v = Vec4(1, 1, 0, 0);
             if (p) {
                 switch (p->kind()) {
-                    case Material::PropertyKind::Float: f = std::get<float>(p->value); v = Vec4(f); break;
+                    case Material::PropertyKind::Float:
+                        f = std::get<float>(p->value);
+                        v = Vec4(f);
+                        break;
                     case Material::PropertyKind::Color: {
                         const Color& c = std::get<Color>(p->value);
                         v = Vec4(c.r, c.g, c.b, c.a);
                         f = c.r;
                         break;
                     }
-                    case Material::PropertyKind::Vector: v = std::get<Vec4>(p->value); f = v.x; break;
-                    case Material::PropertyKind::Texture: break;
+                    case Material::PropertyKind::Vector:
+                        v = std::get<Vec4>(p->value);
+                        f = v.x;
+                        break;
+                    case Material::PropertyKind::Texture:
+                        break;
                 }
             }
             switch (u.type) {
-                case GL_FLOAT: glUniform1f(u.location, f); break;
+                case GL_FLOAT:
+                    glUniform1f(u.location, f);
+                    break;
                 case GL_INT:
-                case GL_BOOL: glUniform1i(u.location, static_cast<GLint>(f)); break;
-                case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
-                case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
-                case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
+                case GL_BOOL:
+                    glUniform1i(u.location, static_cast<GLint>(f));
+                    break;
+                case GL_FLOAT_VEC2:
+                    glUniform2f(u.location, v.x, v.y);
+                    break;
+                case GL_FLOAT_VEC3:
+                    glUniform3f(u.location, v.x, v.y, v.z);
+                    break;
+                case GL_FLOAT_VEC4:
+                    glUniform4f(u.location, v.x, v.y, v.z, v.w);
+                    break;
                 case GL_SAMPLER_2D: {
                     std::shared_ptr<Texture> tex;
-                    if (p && p->kind() == Material::PropertyKind::Texture) tex = std::get<std::shared_ptr<Texture>>(p->value);
+                    if (p && p->kind() == Material::PropertyKind::Texture)
+                        tex = std::get<std::shared_ptr<Texture>>(p->value);
                     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
                     glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         glActiveTexture(GL_TEXTURE0);
@@ -581,7 +611,8 @@ struct GlRenderer::Impl {
         shadowSize = size;
         glGenTextures(1, &shadowTexture);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -604,7 +635,8 @@ struct GlRenderer::Impl {
         const float aspect = static_cast<float>(l.width) / static_cast<float>(std::max(l.height, 1));
         const Vec3 forward = Vec3(glm::transpose(l.view)[2]);
         const Vec3 center = l.cameraPosition + forward * (reach * 0.5f);
-        const float radius = std::sqrt(0.25f * reach * reach + std::pow(reach * tanHalf, 2.0f) * (1.0f + aspect * aspect));
+        const float radius =
+            std::sqrt(0.25f * reach * reach + std::pow(reach * tanHalf, 2.0f) * (1.0f + aspect * aspect));
         // Snap the light's view to whole shadow-map texels so the edges do not crawl as the camera moves.
         Mat4 view = LightView(l.lightDirection, center, radius);
         const float texel = 2.0f * radius / static_cast<float>(size);
@@ -687,8 +719,11 @@ struct GlRenderer::Impl {
                 glClearColor(bg.r, bg.g, bg.b, bg.a);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
-            case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
-            case CameraClear::Nothing: break;
+            case CameraClear::DepthOnly:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClear::Nothing:
+                break;
         }
         if (l.clear == CameraClear::Skybox && l.skybox) DrawSkybox(l);
         if (shadows) {
@@ -703,7 +738,8 @@ struct GlRenderer::Impl {
         for (const DrawItem& d : l.items) {
             GpuMesh* g = Upload(*d.mesh);
             if (g->indexCount == 0) continue;
-            const std::string& shaderName = d.material && d.material->shader() ? d.material->shader()->name() : std::string();
+            const std::string& shaderName =
+                d.material && d.material->shader() ? d.material->shader()->name() : std::string();
             Program* pr = nullptr;
             if (first || d.material != currentMaterial) {
                 pr = &ProgramFor(shaderName.empty() ? std::string("Standard") : shaderName);

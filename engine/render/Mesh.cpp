@@ -5,9 +5,9 @@
 
 namespace engine {
 
-void Mesh::SetArrays(std::vector<Vec3>&& newVertices, std::vector<Vec3>&& newNormals,
-                     std::vector<Color>&& newColors, std::vector<Vec2>&& newUV,
-                     std::vector<std::int32_t>&& newTriangles, const Bounds& vertexBounds) noexcept {
+void Mesh::SetArrays(std::vector<Vec3>&& newVertices, std::vector<Vec3>&& newNormals, std::vector<Color>&& newColors,
+                     std::vector<Vec2>&& newUV, std::vector<std::int32_t>&& newTriangles,
+                     const Bounds& vertexBounds) noexcept {
     vertices = std::move(newVertices);
     normals = std::move(newNormals);
     colors = std::move(newColors);
@@ -50,9 +50,8 @@ void Mesh::Clear() {
 }
 
 std::size_t Mesh::ByteSize() const {
-    return vertices.capacity() * sizeof(Vec3) + normals.capacity() * sizeof(Vec3) +
-           colors.capacity() * sizeof(Color) + uv.capacity() * sizeof(Vec2) +
-           triangles.capacity() * sizeof(std::int32_t);
+    return vertices.capacity() * sizeof(Vec3) + normals.capacity() * sizeof(Vec3) + colors.capacity() * sizeof(Color) +
+           uv.capacity() * sizeof(Vec2) + triangles.capacity() * sizeof(std::int32_t);
 }
 
 }  // namespace engine

@@ -45,16 +45,46 @@ public:
     std::vector<Vec2> uv;
     std::vector<std::int32_t> triangles;  // three vertex indices per triangle
 
-    void SetVertices(std::vector<Vec3>&& v) noexcept { vertices = std::move(v); ++gpu_.version; }
-    void SetVertices(const std::vector<Vec3>& v) { vertices = v; ++gpu_.version; }
-    void SetNormals(std::vector<Vec3>&& v) noexcept { normals = std::move(v); ++gpu_.version; }
-    void SetNormals(const std::vector<Vec3>& v) { normals = v; ++gpu_.version; }
-    void SetColors(std::vector<Color>&& v) noexcept { colors = std::move(v); ++gpu_.version; }
-    void SetColors(const std::vector<Color>& v) { colors = v; ++gpu_.version; }
-    void SetUVs(std::vector<Vec2>&& v) noexcept { uv = std::move(v); ++gpu_.version; }
-    void SetUVs(const std::vector<Vec2>& v) { uv = v; ++gpu_.version; }
-    void SetTriangles(std::vector<std::int32_t>&& t) noexcept { triangles = std::move(t); ++gpu_.version; }
-    void SetTriangles(const std::vector<std::int32_t>& t) { triangles = t; ++gpu_.version; }
+    void SetVertices(std::vector<Vec3>&& v) noexcept {
+        vertices = std::move(v);
+        ++gpu_.version;
+    }
+    void SetVertices(const std::vector<Vec3>& v) {
+        vertices = v;
+        ++gpu_.version;
+    }
+    void SetNormals(std::vector<Vec3>&& v) noexcept {
+        normals = std::move(v);
+        ++gpu_.version;
+    }
+    void SetNormals(const std::vector<Vec3>& v) {
+        normals = v;
+        ++gpu_.version;
+    }
+    void SetColors(std::vector<Color>&& v) noexcept {
+        colors = std::move(v);
+        ++gpu_.version;
+    }
+    void SetColors(const std::vector<Color>& v) {
+        colors = v;
+        ++gpu_.version;
+    }
+    void SetUVs(std::vector<Vec2>&& v) noexcept {
+        uv = std::move(v);
+        ++gpu_.version;
+    }
+    void SetUVs(const std::vector<Vec2>& v) {
+        uv = v;
+        ++gpu_.version;
+    }
+    void SetTriangles(std::vector<std::int32_t>&& t) noexcept {
+        triangles = std::move(t);
+        ++gpu_.version;
+    }
+    void SetTriangles(const std::vector<std::int32_t>& t) {
+        triangles = t;
+        ++gpu_.version;
+    }
 
     // Moves the five arrays in and takes `vertexBounds` as their bounds without scanning the
     // vertices. `vertexBounds` must be CalculateBounds(vertices) of the same array, which the

@@ -45,8 +45,8 @@ struct RenderList {
     // Scene-wide state.
     bool lightOn = false;
     Vec3 lightDirection{0.0f, -1.0f, 0.0f};  // the way the light travels, world space, unit
-    Color lightColor = Color::White();         // colour x intensity
-    bool shadows = false;                      // the light casts shadows and the quality allows them
+    Color lightColor = Color::White();       // colour x intensity
+    bool shadows = false;                    // the light casts shadows and the quality allows them
     float shadowStrength = 0.0f;
     float shadowDistance = 60.0f;
     Color ambient = Color::Black();

@@ -38,10 +38,14 @@ Kind KindOf(const Component& c) {
     for (const Entry& e : cache)
         if (*e.type == t) return e.kind;
     Kind k = Kind::Other;
-    if (dynamic_cast<const Renderer*>(&c)) k = Kind::Renderer;
-    else if (dynamic_cast<const MeshHolder*>(&c)) k = Kind::MeshHolder;
-    else if (dynamic_cast<const Camera*>(&c)) k = Kind::Camera;
-    else if (dynamic_cast<const Light*>(&c)) k = Kind::Light;
+    if (dynamic_cast<const Renderer*>(&c))
+        k = Kind::Renderer;
+    else if (dynamic_cast<const MeshHolder*>(&c))
+        k = Kind::MeshHolder;
+    else if (dynamic_cast<const Camera*>(&c))
+        k = Kind::Camera;
+    else if (dynamic_cast<const Light*>(&c))
+        k = Kind::Light;
     cache.push_back({&t, k});
     return k;
 }
@@ -107,14 +111,16 @@ const std::vector<RenderList>& RenderSystem::Collect() {
         }
         if (renderer && holder && holder->mesh && !holder->mesh->triangles.empty()) {
             const Mesh* mesh = holder->mesh.get();
-            candidates.push_back({mesh, renderer->sharedMaterial().get(), world, Frustum::Transform(mesh->bounds(), world),
-                                  renderer->castShadows, renderer->receiveShadows});
+            candidates.push_back({mesh, renderer->sharedMaterial().get(), world,
+                                  Frustum::Transform(mesh->bounds(), world), renderer->castShadows,
+                                  renderer->receiveShadows});
         }
         const auto& children = o.children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), world});
     }
 
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     lists_.resize(cameras.size());
     const bool shadowsAllowed = Screen::qualityLevel() > 0;
     for (std::size_t ci = 0; ci < cameras.size(); ++ci) {

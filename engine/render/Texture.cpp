@@ -17,7 +17,8 @@
 namespace engine {
 
 Texture::Texture(int width, int height, const Color& fill)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {}
 
 std::shared_ptr<Texture> Texture::LoadPngFromMemory(std::span<const std::uint8_t> bytes) {

@@ -28,8 +28,10 @@ std::u32string DecodeUtf8(std::string_view s) {
         bool ok = n >= 0 && i + static_cast<std::size_t>(n) < s.size() + (n == 0 ? 1 : 0);
         for (int k = 1; ok && k <= n; ++k) {
             const unsigned char d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((d >> 6) != 2) ok = false;
-            else cp = (cp << 6) | (d & 0x3F);
+            if ((d >> 6) != 2)
+                ok = false;
+            else
+                cp = (cp << 6) | (d & 0x3F);
         }
         if (!ok) {
             out.push_back(0xFFFD);
@@ -75,7 +77,8 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
     for (char32_t c = 32; c < 127; ++c) chars.push_back(c);
     for (char32_t c = 160; c < 256; ++c) chars.push_back(c);
     // Shelf packing into a square-ish atlas, one pixel of padding around each glyph.
-    a.width = std::max(128, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(chars.size())) * pixelSize * 1.1f)));
+    a.width =
+        std::max(128, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(chars.size())) * pixelSize * 1.1f)));
     a.width = 1 << static_cast<int>(std::ceil(std::log2(static_cast<float>(a.width))));
     struct Bitmap {
         char32_t c;
@@ -130,8 +133,10 @@ const Font::Glyph* Find(const Font::Atlas& a, char32_t c) {
 std::vector<std::u32string> Lines(std::string_view text) {
     std::vector<std::u32string> lines(1);
     for (char32_t c : DecodeUtf8(text)) {
-        if (c == U'\n') lines.emplace_back();
-        else if (c != U'\r') lines.back().push_back(c);
+        if (c == U'\n')
+            lines.emplace_back();
+        else if (c != U'\r')
+            lines.back().push_back(c);
     }
     return lines;
 }

@@ -92,7 +92,8 @@ unsigned GlUiRenderer::TextureFor(const std::string& name) {
         std::vector<stbi_uc> flipped(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
         const std::size_t row = static_cast<std::size_t>(w) * 4u;
         for (int y = 0; y < h; ++y)
-            std::copy_n(px + static_cast<std::size_t>(h - 1 - y) * row, row, flipped.data() + static_cast<std::size_t>(y) * row);
+            std::copy_n(px + static_cast<std::size_t>(h - 1 - y) * row, row,
+                        flipped.data() + static_cast<std::size_t>(y) * row);
         stbi_image_free(px);
         id = MakeTexture(w, h, GL_RGBA, flipped.data(), true);
         break;

@@ -57,7 +57,8 @@ void ImGuiBackend::BeginPass(int screenWidth, int screenHeight, int) {
     ContextScope scope(context_);
     if (inFrame_) ImGui::EndFrame();
     ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(static_cast<float>(std::max(1, screenWidth)), static_cast<float>(std::max(1, screenHeight)));
+    io.DisplaySize =
+        ImVec2(static_cast<float>(std::max(1, screenWidth)), static_cast<float>(std::max(1, screenHeight)));
     io.DeltaTime = 1.0f / 60.0f;
     ImGui::NewFrame();
     inFrame_ = true;
@@ -90,8 +91,10 @@ void ImGuiBackend::Draw(const GuiDraw& d) {
             break;
         case GuiDraw::Kind::Texture: {
             void* tex = textures ? textures(d.texture) : nullptr;
-            if (tex) dl->AddImage(static_cast<ImTextureID>(tex), lo, hi, ImVec2(0, 0), ImVec2(1, 1), ToImColor(d.color));
-            else dl->AddRectFilled(lo, hi, ToImColor(d.color));
+            if (tex)
+                dl->AddImage(static_cast<ImTextureID>(tex), lo, hi, ImVec2(0, 0), ImVec2(1, 1), ToImColor(d.color));
+            else
+                dl->AddRectFilled(lo, hi, ToImColor(d.color));
             break;
         }
     }

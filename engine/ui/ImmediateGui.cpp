@@ -87,7 +87,8 @@ void ImmediateGui::OnGuiBegin() {
 void ImmediateGui::OnGuiEnd() {
     inPass_ = false;
     // Back to front: higher depth first; equal depths keep call order.
-    std::stable_sort(pending_.begin(), pending_.end(), [](const GuiDraw& a, const GuiDraw& b) { return a.depth > b.depth; });
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const GuiDraw& a, const GuiDraw& b) { return a.depth > b.depth; });
     for (const GuiDraw& d : pending_) {
         backend_->Draw(d);
         if (backend_ != &recorder_) recorder_.Draw(d);

@@ -28,15 +28,15 @@ namespace engine::ui {
 struct GuiDraw {
     enum class Kind { Label, Button, Texture, Box };
     Kind kind = Kind::Label;
-    Rect rect;              // pixels, origin top-left, y down
-    std::string text;       // Label, Button, Box
-    std::string texture;    // Texture
-    Color color;            // GUI colour at the call
-    Color textColor;        // style text colour (Label)
+    Rect rect;            // pixels, origin top-left, y down
+    std::string text;     // Label, Button, Box
+    std::string texture;  // Texture
+    Color color;          // GUI colour at the call
+    Color textColor;      // style text colour (Label)
     int depth = 0;
     int fontSize = 0;
     TextAnchor alignment = TextAnchor::UpperLeft;
-    int pass = 0;           // GUI pass of the frame, from 0
+    int pass = 0;  // GUI pass of the frame, from 0
 };
 
 class GuiBackend {

@@ -48,8 +48,10 @@ Rect RectTransform::CanvasRect(int screenWidth, int screenHeight) const {
     std::vector<const RectTransform*> chain;
     for (const SceneObject* o = &object(); o; o = o->parent()) {
         if (root && &root->object() == o) break;  // the root canvas covers the screen
-        if (const RectTransform* rt = o->GetComponent<RectTransform>()) chain.push_back(rt);
-        else break;
+        if (const RectTransform* rt = o->GetComponent<RectTransform>())
+            chain.push_back(rt);
+        else
+            break;
     }
     Rect r = full;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = (*it)->RectIn(r);
@@ -62,8 +64,6 @@ Rect RectTransform::ScreenRect(int screenWidth, int screenHeight) const {
     return Rect(c.x * s, c.y * s, c.width * s, c.height * s);
 }
 
-Rect RectTransform::ScreenRect() const {
-    return ScreenRect(Screen::width(), Screen::height());
-}
+Rect RectTransform::ScreenRect() const { return ScreenRect(Screen::width(), Screen::height()); }
 
 }  // namespace engine::ui

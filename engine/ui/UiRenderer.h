@@ -16,16 +16,16 @@ struct UiDraw {
     enum class Kind { Text, Image, Slider };
     enum class FillMethod { Horizontal, Radial360 };
     Kind kind = Kind::Image;
-    std::string object;   // the element's scene object name
-    Rect rect;            // screen pixels, origin bottom-left
-    Color color;          // alpha includes the canvas groups' alpha
-    std::string text;     // Text
-    int fontSize = 0;     // Text
+    std::string object;  // the element's scene object name
+    Rect rect;           // screen pixels, origin bottom-left
+    Color color;         // alpha includes the canvas groups' alpha
+    std::string text;    // Text
+    int fontSize = 0;    // Text
     TextAnchor alignment = TextAnchor::UpperLeft;
-    std::string texture;  // Image
-    float fill = 1.0f;    // Image: drawn fraction
+    std::string texture;                             // Image
+    float fill = 1.0f;                               // Image: drawn fraction
     FillMethod fillMethod = FillMethod::Horizontal;  // Image: left to right, or clockwise from the top
-    float value = 0.0f;   // Slider: normalized value
+    float value = 0.0f;                              // Slider: normalized value
 };
 
 class UiRenderer {

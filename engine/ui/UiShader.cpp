@@ -45,7 +45,8 @@ UiShader::UiShader(const Resources& resources, const std::string& name) {
     const auto vert = Load(resources, "shaders/" + name + ".vert");
     const auto frag = Load(resources, "shaders/" + name + ".frag");
     if (!prelude || !vert || !frag) {
-        Log::Error("Shader " + name + ": shaders/" + name + ".vert, .frag or shaders/Engine.glsl not found; the UI is not drawn");
+        Log::Error("Shader " + name + ": shaders/" + name +
+                   ".vert, .frag or shaders/Engine.glsl not found; the UI is not drawn");
         return;
     }
     const GLuint vs = Compile(GL_VERTEX_SHADER, *prelude, *vert, "shaders/" + name + ".vert");

@@ -32,7 +32,8 @@ std::vector<Canvas*> RootCanvases(const Scene& scene) {
     std::vector<Canvas*> out;
     for (Canvas* c : scene.FindObjectsOfType<Canvas>())
         if (c->enabled() && !HasCanvasAbove(c->object())) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
@@ -73,19 +74,22 @@ Selectable* ControlOf(SceneObject* o) {
     return nullptr;
 }
 
-Vec2 ScreenSize() {
-    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-}
+Vec2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
 }  // namespace
 
 std::string TapCheck::Describe() const {
     switch (reason) {
-        case TapBlock::None: return "ok";
-        case TapBlock::Hidden: return "hidden";
-        case TapBlock::NotInteractable: return "not interactable (" + blocker + ")";
-        case TapBlock::IgnoresRays: return "ignores rays (" + blocker + ")";
-        case TapBlock::Covered: return "covered by " + blocker;
+        case TapBlock::None:
+            return "ok";
+        case TapBlock::Hidden:
+            return "hidden";
+        case TapBlock::NotInteractable:
+            return "not interactable (" + blocker + ")";
+        case TapBlock::IgnoresRays:
+            return "ignores rays (" + blocker + ")";
+        case TapBlock::Covered:
+            return "covered by " + blocker;
     }
     return "?";
 }
@@ -125,11 +129,14 @@ TapCheck UiSystem::CheckTap(const Button& button) {
     const Vec2 size = ScreenSize();
     const Rect r = rt->ScreenRect(static_cast<int>(size.x), static_cast<int>(size.y));
     const Vec2 centre = r.center();
-    if (r.width <= 0.0f || r.height <= 0.0f || centre.x < 0.0f || centre.y < 0.0f || centre.x >= size.x || centre.y >= size.y)
+    if (r.width <= 0.0f || r.height <= 0.0f || centre.x < 0.0f || centre.y < 0.0f || centre.x >= size.x ||
+        centre.y >= size.y)
         return {TapBlock::Hidden, {}};
     if (!button.interactable) return {TapBlock::NotInteractable, button.object().name()};
-    if (const CanvasGroup* g = CanvasGroup::NonInteractableAt(button.object())) return {TapBlock::NotInteractable, g->object().name()};
-    if (const CanvasGroup* g = CanvasGroup::NonBlockingAt(button.object())) return {TapBlock::IgnoresRays, g->object().name()};
+    if (const CanvasGroup* g = CanvasGroup::NonInteractableAt(button.object()))
+        return {TapBlock::NotInteractable, g->object().name()};
+    if (const CanvasGroup* g = CanvasGroup::NonBlockingAt(button.object()))
+        return {TapBlock::IgnoresRays, g->object().name()};
     const RaycastHit hit = Raycast(button.scene(), centre);
     if (hit.control == &button) return c;
     return {TapBlock::Covered, hit.object ? hit.object->name() : std::string("nothing")};
@@ -194,9 +201,12 @@ void UiSystem::OnRender() {
         // The control on this object tints its images with its state colour.
         Color tint = Color::White();
         if (const Selectable* s = o.GetComponent<Selectable>(); s && s->enabled()) {
-            if (!s->IsInteractable()) tint = s->disabledColor;
-            else if (pressed_.get() == s && engine_.input().GetMouseButton(0)) tint = s->pressedColor;
-            else tint = s->normalColor;
+            if (!s->IsInteractable())
+                tint = s->disabledColor;
+            else if (pressed_.get() == s && engine_.input().GetMouseButton(0))
+                tint = s->pressedColor;
+            else
+                tint = s->normalColor;
         }
         for (const auto& comp : o.components()) {
             if (!comp->enabled()) continue;
@@ -205,7 +215,8 @@ void UiSystem::OnRender() {
             d.rect = r;
             if (auto* img = dynamic_cast<const Image*>(comp.get())) {
                 d.kind = UiDraw::Kind::Image;
-                d.color = Color(img->color.r * tint.r, img->color.g * tint.g, img->color.b * tint.b, img->color.a * tint.a);
+                d.color =
+                    Color(img->color.r * tint.r, img->color.g * tint.g, img->color.b * tint.b, img->color.a * tint.a);
                 d.texture = img->texture;
                 d.fill = img->drawnFill();
                 d.fillMethod = img->fillMethod == Image::FillMethod::Radial360 ? UiDraw::FillMethod::Radial360

@@ -38,8 +38,8 @@ class Button;
 class Selectable;
 
 struct RaycastHit {
-    SceneObject* object = nullptr;    // the top-most ray target, nullptr when none
-    Selectable* control = nullptr;    // the control it reaches, nullptr when swallowed
+    SceneObject* object = nullptr;  // the top-most ray target, nullptr when none
+    Selectable* control = nullptr;  // the control it reaches, nullptr when swallowed
 };
 
 enum class TapBlock {

@@ -49,9 +49,7 @@ public:
     std::int32_t Count(std::string_view what) {
         std::size_t at = pos_;
         std::int32_t v = I32();
-        if (v < 0)
-            Fail("negative " + std::string(what) + " " + std::to_string(v) + " at byte " +
-                 std::to_string(at));
+        if (v < 0) Fail("negative " + std::string(what) + " " + std::to_string(v) + " at byte " + std::to_string(at));
         return v;
     }
 
@@ -60,8 +58,7 @@ public:
         std::uint32_t length = 0;
         for (int i = 0;; ++i) {
             std::uint8_t b = U8();
-            if (i == 4 && (b & 0xF8))
-                Fail("invalid string length prefix at byte " + std::to_string(at));
+            if (i == 4 && (b & 0xF8)) Fail("invalid string length prefix at byte " + std::to_string(at));
             length |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
             if (!(b & 0x80)) break;
             if (i == 4) Fail("invalid string length prefix at byte " + std::to_string(at));
@@ -82,8 +79,7 @@ private:
 
 class Decoding {
 public:
-    Decoding(std::span<const std::uint8_t> bytes, const Limits& limits)
-        : in_(bytes), limits_(limits) {}
+    Decoding(std::span<const std::uint8_t> bytes, const Limits& limits) : in_(bytes), limits_(limits) {}
 
     RecordGraph Run() {
         ReadHeader();
@@ -96,8 +92,7 @@ public:
                     ReadLibrary();
                     continue;
                 }
-                if (!ReadObjectRecord(type, at, nullptr))
-                    Fail(Unexpected(type, at, "at the top level"));
+                if (!ReadObjectRecord(type, at, nullptr)) Fail(Unexpected(type, at, "at the top level"));
                 continue;
             }
             Frame& frame = stack_.back();
@@ -146,16 +141,15 @@ private:
     static std::string Unexpected(std::uint8_t type, std::size_t at, std::string_view where) {
         std::string name = RecordName(type);
         if (name.empty()) return "unknown record type " + Hex(type) + " at byte " + std::to_string(at);
-        return "unexpected record " + name + " (" + Hex(type) + ") " + std::string(where) +
-               " at byte " + std::to_string(at);
+        return "unexpected record " + name + " (" + Hex(type) + ") " + std::string(where) + " at byte " +
+               std::to_string(at);
     }
 
     void ReadHeader() {
         std::size_t at = in_.Pos();
         auto type = in_.U8();
         if (type != 0)
-            Fail("not a serialization stream: first record type " + Hex(type) + " at byte " +
-                 std::to_string(at));
+            Fail("not a serialization stream: first record type " + Hex(type) + " at byte " + std::to_string(at));
         graph_.rootId = in_.I32();
         graph_.headerId = in_.I32();
         auto major = in_.I32();
@@ -176,15 +170,13 @@ private:
 
     void CountValues(std::size_t n) {
         if (n > limits_.maxValues - values_)
-            Fail("more than " + std::to_string(limits_.maxValues) + " values at byte " +
-                 std::to_string(in_.Pos()));
+            Fail("more than " + std::to_string(limits_.maxValues) + " values at byte " + std::to_string(in_.Pos()));
         values_ += n;
     }
 
     std::size_t NewObject(Object object, std::size_t at) {
         if (graph_.objects.size() >= limits_.maxObjects)
-            Fail("more than " + std::to_string(limits_.maxObjects) + " objects at byte " +
-                 std::to_string(at));
+            Fail("more than " + std::to_string(limits_.maxObjects) + " objects at byte " + std::to_string(at));
         std::int32_t id = object.id;
         if (!graph_.AddObject(std::move(object)))
             Fail("object id " + std::to_string(id) + " defined twice at byte " + std::to_string(at));
@@ -194,19 +186,22 @@ private:
     void Open(std::size_t object, std::size_t count, std::size_t at) {
         if (count == 0) return;
         if (stack_.size() >= limits_.maxDepth)
-            Fail("nesting deeper than " + std::to_string(limits_.maxDepth) + " at byte " +
-                 std::to_string(at));
+            Fail("nesting deeper than " + std::to_string(limits_.maxDepth) + " at byte " + std::to_string(at));
         stack_.push_back({object, 0, count});
     }
 
     Value ReadPrimitive(PrimitiveType type) {
         std::size_t at = in_.Pos();
         switch (type) {
-            case PrimitiveType::Boolean: return Value::Boolean(in_.U8() != 0);
+            case PrimitiveType::Boolean:
+                return Value::Boolean(in_.U8() != 0);
             case PrimitiveType::Char: {
                 std::uint8_t b = in_.U8();
-                int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
-                                          : (b & 0xF8) == 0xF0 ? 3 : -1;
+                int extra = b < 0x80             ? 0
+                            : (b & 0xE0) == 0xC0 ? 1
+                            : (b & 0xF0) == 0xE0 ? 2
+                            : (b & 0xF8) == 0xF0 ? 3
+                                                 : -1;
                 if (extra < 0) Fail("invalid Char at byte " + std::to_string(at));
                 std::uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
                 for (int i = 0; i < extra; ++i) {
@@ -235,8 +230,7 @@ private:
         std::size_t at = in_.Pos();
         auto t = static_cast<PrimitiveType>(in_.U8());
         if (!IsValuePrimitive(t))
-            Fail("invalid primitive type " + Hex(static_cast<unsigned>(t)) + " at byte " +
-                 std::to_string(at));
+            Fail("invalid primitive type " + Hex(static_cast<unsigned>(t)) + " at byte " + std::to_string(at));
         return t;
     }
 
@@ -245,13 +239,18 @@ private:
         t.binaryType = bt;
         switch (bt) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: t.primitive = ReadPrimitiveType(); break;
-            case BinaryType::SystemClass: t.className = in_.String(limits_.maxStringBytes); break;
+            case BinaryType::PrimitiveArray:
+                t.primitive = ReadPrimitiveType();
+                break;
+            case BinaryType::SystemClass:
+                t.className = in_.String(limits_.maxStringBytes);
+                break;
             case BinaryType::Class:
                 t.className = in_.String(limits_.maxStringBytes);
                 t.libraryId = in_.I32();
                 break;
-            default: break;
+            default:
+                break;
         }
         return t;
     }
@@ -290,10 +289,10 @@ private:
             case RecordType::SystemClassWithMembersAndTypes:
             case RecordType::ClassWithMembersAndTypes: {
                 auto rt = static_cast<RecordType>(type);
-                bool system = rt == RecordType::SystemClassWithMembers ||
-                              rt == RecordType::SystemClassWithMembersAndTypes;
-                bool typed = rt == RecordType::SystemClassWithMembersAndTypes ||
-                             rt == RecordType::ClassWithMembersAndTypes;
+                bool system =
+                    rt == RecordType::SystemClassWithMembers || rt == RecordType::SystemClassWithMembersAndTypes;
+                bool typed =
+                    rt == RecordType::SystemClassWithMembersAndTypes || rt == RecordType::ClassWithMembersAndTypes;
                 Object obj;
                 obj.id = in_.I32();
                 ClassInfo info;
@@ -305,12 +304,11 @@ private:
                 // Every member name takes at least one byte.
                 in_.Need(count);
                 if (count > limits_.maxMembers - members_)
-                    Fail("more than " + std::to_string(limits_.maxMembers) +
-                         " member declarations at byte " + std::to_string(countAt));
+                    Fail("more than " + std::to_string(limits_.maxMembers) + " member declarations at byte " +
+                         std::to_string(countAt));
                 members_ += count;
                 info.memberNames.reserve(count);
-                for (std::size_t i = 0; i < count; ++i)
-                    info.memberNames.push_back(in_.String(limits_.maxStringBytes));
+                for (std::size_t i = 0; i < count; ++i) info.memberNames.push_back(in_.String(limits_.maxStringBytes));
                 if (typed) {
                     in_.Need(count);
                     std::vector<BinaryType> kinds;
@@ -351,8 +349,7 @@ private:
                 if (rt == RecordType::ArraySinglePrimitive)
                     obj.elementType = TypeRef::Primitive(ReadPrimitiveType());
                 else
-                    obj.elementType = rt == RecordType::ArraySingleString ? TypeRef::String()
-                                                                         : TypeRef::Object();
+                    obj.elementType = rt == RecordType::ArraySingleString ? TypeRef::String() : TypeRef::Object();
                 BeginArray(obj, length, at, into);
                 return true;
             }
@@ -386,7 +383,8 @@ private:
                 BeginArray(obj, total, at, into);
                 return true;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
 
@@ -427,8 +425,11 @@ private:
         auto type = in_.U8();
         Value v;
         switch (static_cast<RecordType>(type)) {
-            case RecordType::BinaryLibrary: ReadLibrary(); return;
-            case RecordType::ObjectNull: break;
+            case RecordType::BinaryLibrary:
+                ReadLibrary();
+                return;
+            case RecordType::ObjectNull:
+                break;
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple: {
                 std::size_t n = type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256)
@@ -436,15 +437,18 @@ private:
                                     : static_cast<std::size_t>(in_.Count("null count"));
                 if (n == 0 || n > frame.count - frame.next)
                     Fail("null run of " + std::to_string(n) + " does not fit the " +
-                         std::to_string(frame.count - frame.next) + " remaining slots at byte " +
-                         std::to_string(at));
+                         std::to_string(frame.count - frame.next) + " remaining slots at byte " + std::to_string(at));
                 auto& values = graph_.objects[frame.object].values;
                 values.insert(values.end(), n, Value::Null());
                 stack_[frameIndex].next += n;
                 return;
             }
-            case RecordType::MemberReference: v = Value::Reference(in_.I32()); break;
-            case RecordType::MemberPrimitiveTyped: v = ReadPrimitive(ReadPrimitiveType()); break;
+            case RecordType::MemberReference:
+                v = Value::Reference(in_.I32());
+                break;
+            case RecordType::MemberPrimitiveTyped:
+                v = ReadPrimitive(ReadPrimitiveType());
+                break;
             default:
                 if (!ReadObjectRecord(type, at, &v)) Fail(Unexpected(type, at, "as a value"));
                 graph_.objects.back().nested = true;
@@ -462,15 +466,13 @@ private:
             if (obj.kind == Object::Kind::Class) {
                 const ClassInfo& info = graph_.classes[obj.classIndex];
                 if (!info.system && !graph_.LibraryName(info.libraryId))
-                    Fail("class " + info.name + " refers to undefined library id " +
-                         std::to_string(info.libraryId));
+                    Fail("class " + info.name + " refers to undefined library id " + std::to_string(info.libraryId));
             }
             for (const auto& v : obj.values)
                 if (v.kind == Value::Kind::Reference && !graph_.Find(v.ref))
                     Fail("reference to undefined object id " + std::to_string(v.ref));
         }
-        if (!graph_.Find(graph_.rootId))
-            Fail("root object id " + std::to_string(graph_.rootId) + " is not defined");
+        if (!graph_.Find(graph_.rootId)) Fail("root object id " + std::to_string(graph_.rootId) + " is not defined");
     }
 
     Reader in_;

@@ -71,7 +71,9 @@ private:
         if (v.kind != Value::Kind::Primitive || v.type != type)
             Fail("a " + std::string(PrimitiveTypeName(type)) + " slot holds another kind of value");
         switch (type) {
-            case PrimitiveType::Boolean: U8(v.bits ? 1 : 0); return;
+            case PrimitiveType::Boolean:
+                U8(v.bits ? 1 : 0);
+                return;
             case PrimitiveType::Char: {
                 auto cp = static_cast<std::uint32_t>(v.bits);
                 if (cp < 0x80) {
@@ -116,13 +118,18 @@ private:
     void AdditionalInfo(const TypeRef& t) {
         switch (t.binaryType) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(t.primitive)); break;
-            case BinaryType::SystemClass: String(t.className); break;
+            case BinaryType::PrimitiveArray:
+                U8(static_cast<std::uint8_t>(t.primitive));
+                break;
+            case BinaryType::SystemClass:
+                String(t.className);
+                break;
             case BinaryType::Class:
                 String(t.className);
                 I32(t.libraryId);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -154,10 +161,10 @@ private:
                 if (!info.system) EnsureLibrary(info.libraryId);
                 for (const auto& t : info.memberTypes)
                     if (t.binaryType == BinaryType::Class) EnsureLibrary(t.libraryId);
-                RecordType rt = info.system ? (info.hasTypes ? RecordType::SystemClassWithMembersAndTypes
-                                                             : RecordType::SystemClassWithMembers)
-                                            : (info.hasTypes ? RecordType::ClassWithMembersAndTypes
-                                                             : RecordType::ClassWithMembers);
+                RecordType rt =
+                    info.system ? (info.hasTypes ? RecordType::SystemClassWithMembersAndTypes
+                                                 : RecordType::SystemClassWithMembers)
+                                : (info.hasTypes ? RecordType::ClassWithMembersAndTypes : RecordType::ClassWithMembers);
                 U8(static_cast<std::uint8_t>(rt));
                 I32(obj.id);
                 String(info.name);
@@ -181,18 +188,15 @@ private:
                     Fail("array " + std::to_string(obj.id) + " has " + std::to_string(obj.values.size()) +
                          " elements for its lengths");
                 const TypeRef& et = obj.elementType;
-                bool compact = obj.shape == ArrayShape::Single && obj.lengths.size() == 1 &&
-                               obj.lowerBounds.empty();
+                bool compact = obj.shape == ArrayShape::Single && obj.lengths.size() == 1 && obj.lowerBounds.empty();
                 if (compact && et.binaryType == BinaryType::Primitive) {
                     U8(static_cast<std::uint8_t>(RecordType::ArraySinglePrimitive));
                     I32(obj.id);
                     I32(obj.lengths[0]);
                     U8(static_cast<std::uint8_t>(et.primitive));
-                } else if (compact && (et.binaryType == BinaryType::Object ||
-                                       et.binaryType == BinaryType::String)) {
-                    U8(static_cast<std::uint8_t>(et.binaryType == BinaryType::Object
-                                                     ? RecordType::ArraySingleObject
-                                                     : RecordType::ArraySingleString));
+                } else if (compact && (et.binaryType == BinaryType::Object || et.binaryType == BinaryType::String)) {
+                    U8(static_cast<std::uint8_t>(et.binaryType == BinaryType::Object ? RecordType::ArraySingleObject
+                                                                                     : RecordType::ArraySingleString));
                     I32(obj.id);
                     I32(obj.lengths[0]);
                 } else {
@@ -202,11 +206,9 @@ private:
                     U8(static_cast<std::uint8_t>(obj.shape));
                     I32(static_cast<std::int32_t>(obj.lengths.size()));
                     for (auto n : obj.lengths) I32(n);
-                    bool offset = obj.shape == ArrayShape::SingleOffset ||
-                                  obj.shape == ArrayShape::JaggedOffset ||
+                    bool offset = obj.shape == ArrayShape::SingleOffset || obj.shape == ArrayShape::JaggedOffset ||
                                   obj.shape == ArrayShape::RectangularOffset;
-                    if (offset != !obj.lowerBounds.empty() ||
-                        (offset && obj.lowerBounds.size() != obj.lengths.size()))
+                    if (offset != !obj.lowerBounds.empty() || (offset && obj.lowerBounds.size() != obj.lengths.size()))
                         Fail("array " + std::to_string(obj.id) + " has lower bounds that do not match its shape");
                     for (auto b : obj.lowerBounds) I32(b);
                     U8(static_cast<std::uint8_t>(et.binaryType));
@@ -265,8 +267,7 @@ private:
                 case Value::Kind::Reference: {
                     ++f.next;
                     const Object& target = Get(v.ref);
-                    bool inPlace = !written_.count(target.id) &&
-                                   (target.kind == Object::Kind::String || target.nested);
+                    bool inPlace = !written_.count(target.id) && (target.kind == Object::Kind::String || target.nested);
                     if (!inPlace) {
                         U8(static_cast<std::uint8_t>(RecordType::MemberReference));
                         I32(target.id);

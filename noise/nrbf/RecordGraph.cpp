@@ -6,15 +6,11 @@
 namespace noise::nrbf {
 
 Value Value::Boolean(bool v) { return OfBits(PrimitiveType::Boolean, v ? 1 : 0); }
-Value Value::Int32(std::int32_t v) {
-    return OfBits(PrimitiveType::Int32, static_cast<std::uint32_t>(v));
-}
+Value Value::Int32(std::int32_t v) { return OfBits(PrimitiveType::Int32, static_cast<std::uint32_t>(v)); }
 Value Value::Single(float v) { return OfBits(PrimitiveType::Single, std::bit_cast<std::uint32_t>(v)); }
 Value Value::Double(double v) { return OfBits(PrimitiveType::Double, std::bit_cast<std::uint64_t>(v)); }
 
-std::int32_t Value::AsInt32() const {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
-}
+std::int32_t Value::AsInt32() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)); }
 float Value::AsSingle() const { return std::bit_cast<float>(static_cast<std::uint32_t>(bits)); }
 double Value::AsDouble() const { return std::bit_cast<double>(bits); }
 

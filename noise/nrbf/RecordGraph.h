@@ -32,9 +32,7 @@ struct TypeRef {
     static TypeRef SystemClass(std::string name) {
         return {BinaryType::SystemClass, PrimitiveType::None, std::move(name), 0};
     }
-    static TypeRef PrimitiveArray(PrimitiveType type) {
-        return {BinaryType::PrimitiveArray, type, {}, 0};
-    }
+    static TypeRef PrimitiveArray(PrimitiveType type) { return {BinaryType::PrimitiveArray, type, {}, 0}; }
     bool operator==(const TypeRef&) const = default;
 };
 
@@ -44,7 +42,7 @@ struct Value {
     Kind kind = Kind::Null;
     PrimitiveType type = PrimitiveType::None;  // Primitive only
     std::int32_t ref = 0;                      // Reference only: the object id
-    std::uint64_t bits = 0;  // Primitive: the value's bytes (Decimal: index into decimals)
+    std::uint64_t bits = 0;                    // Primitive: the value's bytes (Decimal: index into decimals)
 
     static Value Null() { return {}; }
     static Value Reference(std::int32_t id) { return {Kind::Reference, PrimitiveType::None, id, 0}; }
@@ -65,9 +63,9 @@ struct Value {
 
 struct ClassInfo {
     std::string name;
-    bool system = false;          // system class (no library)
-    std::int32_t libraryId = 0;   // when not system
-    bool hasTypes = true;         // the record carried member type information
+    bool system = false;         // system class (no library)
+    std::int32_t libraryId = 0;  // when not system
+    bool hasTypes = true;        // the record carried member type information
     std::vector<std::string> memberNames;
     std::vector<TypeRef> memberTypes;  // empty when !hasTypes
     bool operator==(const ClassInfo&) const = default;

@@ -25,8 +25,8 @@ TEST_F(AudioPlayTest, AClipIndexOutsideTheListIsReportedAndPlaysNothing) {
         log.Clear();
         one->Audio_Play(val);
         EXPECT_TRUE(silent.played().empty()) << val;
-        EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                                 "AudioPlay1: no clip " + std::to_string(val) + " (Sounds has 1)"))
+        EXPECT_TRUE(
+            log.Contains(engine::LogLevel::Error, "AudioPlay1: no clip " + std::to_string(val) + " (Sounds has 1)"))
             << val;
     }
     ASSERT_TRUE(one->CallOperation("Audio_Play_0"));

@@ -26,9 +26,7 @@
 
 namespace game_shell::testing {
 
-inline engine::EngineOptions MemoryOptions() {
-    return testsupport::HeadlessOptions(true, TG_CONTENT_DIR);
-}
+inline engine::EngineOptions MemoryOptions() { return testsupport::HeadlessOptions(true, TG_CONTENT_DIR); }
 
 inline void ResetProcessState() {
     GameManager::GameOver = GameManager::LevelCleared = GameManager::GamePaused = GameManager::PauseOnce = false;

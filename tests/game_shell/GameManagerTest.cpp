@@ -33,14 +33,16 @@ protected:
 TEST_F(LevelState, LevelStartResetsFlagsTimeAndPerLevelKeys) {
     GameManager::GameOver = GameManager::LevelCleared = GameManager::GamePaused = true;
     engine.time().SetTimeScale(GameManager::kFrozen);
-    for (const char* k : {keys::Pause, keys::LevelClear, keys::GameOver, keys::RewardVideo, keys::Load, keys::Open_door})
+    for (const char* k :
+         {keys::Pause, keys::LevelClear, keys::GameOver, keys::RewardVideo, keys::Load, keys::Open_door})
         engine.prefs().SetInt(k, 1);
     Start(5);
     Frames(1);
     EXPECT_FALSE(GameManager::GameOver || GameManager::LevelCleared || GameManager::GamePaused);
     EXPECT_TRUE(GameManager::PauseOnce);
     EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);
-    for (const char* k : {keys::Pause, keys::LevelClear, keys::GameOver, keys::RewardVideo, keys::Load, keys::Open_door})
+    for (const char* k :
+         {keys::Pause, keys::LevelClear, keys::GameOver, keys::RewardVideo, keys::Load, keys::Open_door})
         EXPECT_EQ(Pref(k), 0) << k;
     EXPECT_EQ(engine.time().targetFrameRate(), 80);
 }
@@ -284,7 +286,9 @@ TEST_F(LevelState, CameraViewPanelFollowsItsToggle) {
     Start(5);
     Run(9.5);  // the briefing has ended: the gameplay canvas is shown
     EXPECT_FALSE(Open("Camera Change Menu"));
-    EXPECT_SCRIPT("press ChangeView\nwait 0.3\nexpect open Camera Change Menu\npress Camera Button\nwait 0.3\nexpect closed Camera Change Menu\n");
+    EXPECT_SCRIPT(
+        "press ChangeView\nwait 0.3\nexpect open Camera Change Menu\npress Camera Button\nwait 0.3\nexpect closed "
+        "Camera Change Menu\n");
 }
 
 }  // namespace
@@ -357,8 +361,9 @@ TEST_F(GameManagerTest, EachBranchRepeatsItsEveryFrameStepsAndDoesItsOneTimeWork
         engine.prefs().DeleteAll();
         Start(5);
         Frames(1);
-        (c.flag == Flag::Over ? GameManager::GameOver : c.flag == Flag::Cleared ? GameManager::LevelCleared
-                                                                                : GameManager::GamePaused) = true;
+        (c.flag == Flag::Over      ? GameManager::GameOver
+         : c.flag == Flag::Cleared ? GameManager::LevelCleared
+                                   : GameManager::GamePaused) = true;
         Run(0.5);
         ASSERT_TRUE(Panel(c.panel).isOpen());
         // Undo what the branch did and let three more frames run.
@@ -407,8 +412,8 @@ TEST_F(GameManagerTest, ProgressKeepsTheHighestSceneIndexStoredByEarlierRuns) {
         int stored, scene, levelscleared, levelClear;
     };
     const Case cases[] = {
-        {0, 3, 3, 1}, {1, 5, 5, 1}, {4, 5, 5, 1}, {5, 5, 5, 0}, {10, 7, 10, 0}, {26, 27, 27, 1}, {27, 27, 27, 0},
-        {3, 25, 25, 1},
+        {0, 3, 3, 1},   {1, 5, 5, 1},    {4, 5, 5, 1},    {5, 5, 5, 0},
+        {10, 7, 10, 0}, {26, 27, 27, 1}, {27, 27, 27, 0}, {3, 25, 25, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.stored) + " scene " + std::to_string(c.scene));

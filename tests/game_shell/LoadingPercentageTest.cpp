@@ -92,8 +92,8 @@ namespace game_shell::testing {
 namespace {
 
 TEST(LoadingPercentageFormat, FloorsThePercentage) {
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "0%"}, {0.45f, "45%"}, {0.9f, "90%"}, {0.999f, "99%"}, {0.99999f, "99%"}, {1.0f, "100%"}};
+    const std::pair<float, const char*> cases[] = {{0.0f, "0%"},    {0.45f, "45%"},    {0.9f, "90%"},
+                                                   {0.999f, "99%"}, {0.99999f, "99%"}, {1.0f, "100%"}};
     for (auto [p, text] : cases) EXPECT_EQ(LoadingPercentageBase::Format(p), text) << p;
 }
 

@@ -55,7 +55,7 @@ TEST_F(MainMenu, LockRuleComparesTheMissionNumberWithTheStoredSceneIndex) {
         int button;
         bool open;
     };
-    const Case cases[] = {{3, 1, true}, {3, 2, true}, {3, 3, true}, {3, 4, false},
+    const Case cases[] = {{3, 1, true},    {3, 2, true},   {3, 3, true},   {3, 4, false},
                           {10, 11, false}, {11, 11, true}, {27, 25, true}, {-4, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.levelscleared) + " / " + std::to_string(c.button));
@@ -395,9 +395,8 @@ TEST_F(MenuMangerTest, TheFreeBusIsCheckedAgainstTheLastDisplayedPriceAndNotChar
 }
 
 TEST_F(MenuMangerTest, AShowroomIndexOutsideTheModelListIsReportedAndActivatesNothing) {
-    engine.scenes().Register(45, "Empty showrooms", [](engine::Scene& s) {
-        s.CreateObject("Menu").AddComponent<MenuManger>();
-    });
+    engine.scenes().Register(45, "Empty showrooms",
+                             [](engine::Scene& s) { s.CreateObject("Menu").AddComponent<MenuManger>(); });
     Start(45);
     Frames(1);
     MenuManger& mm = Mm();

@@ -113,11 +113,14 @@ TEST(ScriptLine, ScriptsThatWouldRunTooLongAreRefusedAtTheLineThatCrossesTheLimi
         const char* error;  // empty: accepted
     };
     const Case cases[] = {
-        {"wait 1e30\n", "line 1: wait 1e30: the script would take 1e+30 s of game time, more than the 3600 s a script may take"},
+        {"wait 1e30\n",
+         "line 1: wait 1e30: the script would take 1e+30 s of game time, more than the 3600 s a script may take"},
         {"key space hold 1e30\n",
-         "line 1: key space hold 1e30: the script would take 1e+30 s of game time, more than the 3600 s a script may take"},
+         "line 1: key space hold 1e30: the script would take 1e+30 s of game time, more than the 3600 s a script may "
+         "take"},
         {"frames 2147483647\n",
-         "line 1: frames 2147483647: the script would take 3.57914e+07 s of game time, more than the 3600 s a script may "
+         "line 1: frames 2147483647: the script would take 3.57914e+07 s of game time, more than the 3600 s a script "
+         "may "
          "take"},
         {"wait 1800\nprint\nwait 1800\n", ""},
         {"wait 1800\nwait 1800\nframes 1\n",
@@ -135,7 +138,7 @@ TEST(ScriptLine, ScriptsThatWouldRunTooLongAreRefusedAtTheLineThatCrossesTheLimi
 
 TEST(ScriptLine, LineTimesCountWholeFrames) {
     const std::pair<const char*, double> cases[] = {
-        {"wait 1", 60}, {"wait 0.01", 1}, {"wait 0", 0}, {"frames 7", 7},        {"press Resume", 2},
+        {"wait 1", 60}, {"wait 0.01", 1},  {"wait 0", 0},   {"frames 7", 7},        {"press Resume", 2},
         {"tap 1 2", 2}, {"key f down", 1}, {"key f up", 1}, {"key f hold 0.5", 31}, {"expect scene 3", 0},
     };
     for (const auto& [text, frames] : cases) {
@@ -163,7 +166,8 @@ TEST(ScriptLine, HelpListsEveryActionOfTheReadme) {
     for (std::string row; std::getline(table, row);) {
         if (row.rfind("| `", 0) != 0) continue;
         const std::string first = row.substr(1, row.find(" |", 1) - 1);
-        for (std::size_t at = first.find('`'); at != std::string::npos; at = first.find('`', first.find('`', at + 1) + 1)) {
+        for (std::size_t at = first.find('`'); at != std::string::npos;
+             at = first.find('`', first.find('`', at + 1) + 1)) {
             const std::string form = first.substr(at + 1, first.find('`', at + 1) - at - 1);
             ++forms;
             EXPECT_NE(help.find(form), std::string::npos) << "--help does not list " << form;

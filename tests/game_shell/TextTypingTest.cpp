@@ -15,7 +15,9 @@ namespace {
 
 class Briefing : public GameFixture {
 protected:
-    engine::ui::Text& Typed() { return *engine.scene().FindIncludingInactive("Text")->GetComponent<engine::ui::Text>(); }
+    engine::ui::Text& Typed() {
+        return *engine.scene().FindIncludingInactive("Text")->GetComponent<engine::ui::Text>();
+    }
     TextTyping& Typer() { return *engine.scene().FindIncludingInactive("Text")->GetComponent<TextTyping>(); }
     bool Active(const char* name) { return engine.scene().FindIncludingInactive(name)->activeInHierarchy(); }
 };

@@ -14,7 +14,9 @@ TEST_F(camera_rotation_animTest, StopsTheGuideAndBothTouristsWalking) {
     Start(7);
     Frames(1);
     const std::pair<const char*, std::pair<const char*, const char*>> walkers[] = {
-        {"Guide", {"idle_to_walk", "walk_to_run"}}, {"Girl", {"idle2walk", "walk2run"}}, {"Boy", {"idle2walk", "walk2run"}}};
+        {"Guide", {"idle_to_walk", "walk_to_run"}},
+        {"Girl", {"idle2walk", "walk2run"}},
+        {"Boy", {"idle2walk", "walk2run"}}};
     for (const auto& [name, bools] : walkers) {
         auto* a = engine.scene().Find(name)->GetComponent<engine::animation::Animator>();
         a->SetBool(bools.first, true);

@@ -18,7 +18,7 @@ TEST_F(gamplaymanagerTest, ButtonsClearTheirFlagsRestoreTheVolumeAndLeadOn) {
     struct Case {
         Button button;
         const char* name;
-        bool restores;  // the volume restore step
+        bool restores;               // the volume restore step
         bool over, cleared, paused;  // the flags afterwards (all three were set)
         bool loadingOpen;
         int sceneAfter;
@@ -44,10 +44,18 @@ TEST_F(gamplaymanagerTest, ButtonsClearTheirFlagsRestoreTheVolumeAndLeadOn) {
             GameManager::GameOver = GameManager::LevelCleared = true;
             GameManager::PauseOnce = false;
             switch (c.button) {
-                case Button::Replay: gpm.Replay(pause); break;
-                case Button::Resume: gpm.Resume(pause); break;
-                case Button::Next: gpm.Next(pause); break;
-                case Button::Mainmenu: gpm.Mainmenu(pause); break;
+                case Button::Replay:
+                    gpm.Replay(pause);
+                    break;
+                case Button::Resume:
+                    gpm.Resume(pause);
+                    break;
+                case Button::Next:
+                    gpm.Next(pause);
+                    break;
+                case Button::Mainmenu:
+                    gpm.Mainmenu(pause);
+                    break;
             }
             EXPECT_FLOAT_EQ(engine::audio::AudioListener::volume(), c.restores && vol == 0 ? 1.0f : 0.0f);
             EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);

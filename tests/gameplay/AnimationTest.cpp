@@ -102,7 +102,7 @@ TEST_F(AnimalAnimation, HaloBlinksEveryPointFourSecondsStartingShownAndKeepsBlin
         bool haloo;
     };
     // Times are since the scene started; each check is just after a switch.
-    const Step steps[] = {{0.3, true, false}, {0.45, true, true}, {0.85, false, false},
+    const Step steps[] = {{0.3, true, false}, {0.45, true, true},   {0.85, false, false},
                           {1.25, true, true}, {1.65, false, false}, {2.05, true, true}};
     double now = 0.0;
     for (const Step& s : steps) {
@@ -170,11 +170,12 @@ TEST_F(AnimalAnimation, RootMotionIsOffWhileAMarkedStateRunsAndOnAgainAfterIt) {
 }
 
 TEST_F(AnimalAnimation, TheEnvironmentTemplateIsCopiedOnceOrNotAtAll) {
-    engine.resources().RegisterTemplate("env prefab", engine::Template("env prefab", [](engine::Scene& s, SceneObject* parent) -> SceneObject& {
-        SceneObject& env = s.CreateObject("Environment", parent);
-        s.CreateObject("Trees", &env);
-        return env;
-    }));
+    engine.resources().RegisterTemplate(
+        "env prefab", engine::Template("env prefab", [](engine::Scene& s, SceneObject* parent) -> SceneObject& {
+            SceneObject& env = s.CreateObject("Environment", parent);
+            s.CreateObject("Trees", &env);
+            return env;
+        }));
     Start(13, [](engine::Scene& s) { s.CreateObject("Level").AddComponent<checkenv>(); });
     Frames(3);
     int count = 0;
@@ -264,7 +265,8 @@ TEST_F(AnimalAnimation, AnimationLoggerReportsTheIdleFlagEveryFrameAndRunsTheFir
         check_animation::run_bool = k.run;
         log.Clear();
         Frames(1);
-        EXPECT_EQ(log.lines(), (std::vector<std::string>{std::string("idle + ") + (k.idle ? "True" : "False"), k.logged}));
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{std::string("idle + ") + (k.idle ? "True" : "False"), k.logged}));
         EXPECT_EQ(a->GetBool(params::idle2walk), k.toWalk) << k.logged;
         EXPECT_EQ(a->GetBool(params::walk2run), k.toRun) << k.logged;
     }

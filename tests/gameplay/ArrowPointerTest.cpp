@@ -95,7 +95,7 @@ TEST_F(ArrowPointerTest, AMovedTargetIsApproachedSmoothlyAndALaterArrowPausesEve
     scene().Find("Target")->transform().SetPosition(Vec3(-10, 0, 0));
     Run(5.8);
     EXPECT_LT(AngleTo(engine::kForward), 0.01f);  // still aiming at the old direction
-    Run(0.3);                                      // the second arrow's delayed call
+    Run(0.3);                                     // the second arrow's delayed call
     EXPECT_TRUE(ArrowPointer::follow_bool);
     Run(3.0);
     EXPECT_LT(AngleTo(-engine::kRight), 0.01f);

@@ -17,11 +17,14 @@ using CharacterCamera = GameplayFixture;
 TEST_F(CharacterCamera, AttachesToGlobalOrTheOverrideOnceGlobalExists) {
     struct Case {
         bool useOverride;
-        double globalAt;  // seconds after the start at which "Global" appears; < 0: never
+        double globalAt;     // seconds after the start at which "Global" appears; < 0: never
         const char* parent;  // expected parent after 3 s, nullptr: none
     };
-    const Case cases[] = {{false, 0.0, "Global"}, {false, 1.0, "Global"}, {true, 0.5, "Rider"},
-                          {false, -1.0, nullptr}, {true, -1.0, nullptr}};
+    const Case cases[] = {{false, 0.0, "Global"},
+                          {false, 1.0, "Global"},
+                          {true, 0.5, "Rider"},
+                          {false, -1.0, nullptr},
+                          {true, -1.0, nullptr}};
     for (const Case& c : cases) {
         Start(3, [&](engine::Scene& s) {
             if (c.globalAt == 0.0) s.CreateObject("Global").transform().SetPosition(Vec3(4, 0, 0));

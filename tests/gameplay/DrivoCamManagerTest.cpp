@@ -58,7 +58,8 @@ protected:
                 marker("Right", {6, 2, 0}, 0.0f, &bus).AddComponent<right_Camera>();
                 marker("Wheel", {1.5f, 0.5f, 3}, 5.0f, &body).AddComponent<DrivoWheelCamera>();
             }
-            if (setup.markers != kNone) marker("Cockpit", {0, 2.5f, 4}, 10.0f, &body).AddComponent<DrivoCockpitCamera>();
+            if (setup.markers != kNone)
+                marker("Cockpit", {0, 2.5f, 4}, 10.0f, &body).AddComponent<DrivoCockpitCamera>();
             SceneObject& cam = s.CreateObject("Main Camera");
             cam.AddComponent<engine::Camera>().fieldOfView = 45.0f;
             cam.AddComponent<vehicle::ChaseCamera>().target = &bus;

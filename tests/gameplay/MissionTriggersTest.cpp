@@ -36,9 +36,9 @@ namespace {
 
 using engine::SceneObject;
 using engine::Vec3;
-using game_shell::GameManager;
 using engine::platform::Platform;
 using engine::platform::PlatformEvent;
+using game_shell::GameManager;
 
 std::size_t Vibrations() { return Platform::headless().EventsOf(PlatformEvent::Kind::Vibrate).size(); }
 
@@ -138,8 +138,8 @@ TEST_F(MissionTriggers, AColliderOnAChildFreezesItsVehicleAndASecondArrivalDoesN
     EXPECT_EQ(Vibrations(), 1u);
     EXPECT_EQ(Obj("Bus body").GetComponent<engine::Rigidbody>()->constraints, engine::RigidbodyConstraints::FreezeAll);
     EXPECT_TRUE(scene().FindObjectOfType<game_shell::TextTyping>()->second_bool);
-    Glide(engine, Obj("Bus body"), {0, 0, 30}, 30);        // the other destination
-    Glide(engine, Obj("carMesh"), {0, 0, 10}, 30);         // another player body
+    Glide(engine, Obj("Bus body"), {0, 0, 30}, 30);  // the other destination
+    Glide(engine, Obj("carMesh"), {0, 0, 10}, 30);   // another player body
     EXPECT_EQ(Vibrations(), 1u);
     EXPECT_EQ(Obj("carMesh").GetComponent<engine::Rigidbody>()->constraints, engine::RigidbodyConstraints::None);
 }
@@ -257,7 +257,7 @@ TEST_F(MissionTriggers, ALogTouchingTheRoadLosesTheLevelOnceAndTouchingTheTraile
     Start(5, [](engine::Scene& s) { BuildTimber<triiger_woods>(s, "Truck"); });
     Run(1.0);
     SceneObject& logObj = Obj("Log");
-    EXPECT_FALSE(GameManager::GameOver);  // lying on the trailer
+    EXPECT_FALSE(GameManager::GameOver);      // lying on the trailer
     Glide(engine, logObj, {3, 2.5f, 0}, 20);  // into the truck's post
     EXPECT_FALSE(GameManager::GameOver);
     EXPECT_EQ(Pref(game_shell::keys::timber), 4);
@@ -288,7 +288,8 @@ TEST_F(MissionTriggers, TheSecondKindOfLogOnlyCountsAndIgnoresTheHitch) {
     Glide(engine, logObj, {0, 0.2f, 8}, 30);
     EXPECT_FALSE(GameManager::GameOver);
     EXPECT_EQ(Pref(game_shell::keys::timber), 1);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"1", "woods collides with Road", "woods collides with tag == Untagged"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"1", "woods collides with Road", "woods collides with tag == Untagged"}));
     EXPECT_FALSE(logObj.GetComponent<engine::BoxCollider>()->isTrigger);
 }
 
@@ -299,8 +300,8 @@ TEST_F(MissionTriggers, TrailerModelTwoCarriesNoTimberAndLogsPlayTheirSceneIdle)
         bool logs;
         const char* clip;
     };
-    for (const Case& c : {Case{5, 2, false, "idleLookAround"}, Case{5, 0, true, "idleLookAround"}, Case{9, 1, true, "idleEat"},
-                          Case{13, 0, true, "angry1"}, Case{6, 0, true, nullptr}}) {
+    for (const Case& c : {Case{5, 2, false, "idleLookAround"}, Case{5, 0, true, "idleLookAround"},
+                          Case{9, 1, true, "idleEat"}, Case{13, 0, true, "angry1"}, Case{6, 0, true, nullptr}}) {
         engine.prefs().SetInt(game_shell::keys::Van_Selected, c.van);
         GameManager::GameOver = false;
         Start(c.scene, [](engine::Scene& s) {
@@ -397,7 +398,7 @@ TEST_F(MissionTriggers, TheZooChainAdvancesOnlyOnTheGuidesHips) {
     });
     Frames(1);
     Glide(engine, Obj("Tourist"), {0, 1, 20}, 60);  // passes both points
-    EXPECT_EQ(log.Count("Tourist"), 1u);  // the active one logs it, the inactive one sees nothing
+    EXPECT_EQ(log.Count("Tourist"), 1u);            // the active one logs it, the inactive one sees nothing
     EXPECT_TRUE(Obj("Point 0").activeSelf());
     EXPECT_FALSE(Obj("Point 1").activeSelf());
     EXPECT_EQ(Vibrations(), 0u);

@@ -61,7 +61,8 @@ protected:
             SceneObject& area = s.CreateObject("Touch area", &canvas);
             area.AddComponent<RectTransform>().StretchFull();
             area.AddComponent<engine::ui::Image>();
-            SimpleJoystick& stick = setup.curved ? area.AddComponent<CurvedJoystick>() : area.AddComponent<SimpleJoystick>();
+            SimpleJoystick& stick =
+                setup.curved ? area.AddComponent<CurvedJoystick>() : area.AddComponent<SimpleJoystick>();
             stick.SnapsToFinger = setup.snaps;
             stick.MoveBase = setup.moveBase;
             stick.HideOnRelease = setup.hideOnRelease;
@@ -84,7 +85,9 @@ protected:
     SimpleJoystick& joystick() { return *scene().FindObjectOfType<SimpleJoystick>(true); }
     Animator& guideAnimator() { return *scene().Find("Guide")->GetComponent<Animator>(); }
     engine::Transform& guide() { return scene().Find("Guide")->transform(); }
-    Vec2 anchored(const char* name) { return scene().FindIncludingInactive(name)->GetComponent<RectTransform>()->anchoredPosition; }
+    Vec2 anchored(const char* name) {
+        return scene().FindIncludingInactive(name)->GetComponent<RectTransform>()->anchoredPosition;
+    }
     void Press(Vec2 p) {
         input.PointerDown(p);
         Frames(1);
@@ -126,9 +129,9 @@ TEST_F(SimpleJoystickTest, DragsGiveAxisValuesAndTheBaseFollowsAFingerBeyondTheR
         {{225, 200}, {0.5f, 0.0f}, {200, 200}},
         {{200, 160}, {0.0f, -0.8f}, {200, 200}},
         {{170, 240}, {-0.6f, 0.8f}, {200, 200}},
-        {{300, 200}, {1.0f, 0.0f}, {250, 200}},   // 100 out: the base follows by 50
-        {{250, 240}, {0.0f, 0.8f}, {250, 200}},   // measured from the moved centre
-        {{250, 50}, {0.0f, -1.0f}, {250, 100}},   // 150 down: base follows by 100
+        {{300, 200}, {1.0f, 0.0f}, {250, 200}},  // 100 out: the base follows by 50
+        {{250, 240}, {0.0f, 0.8f}, {250, 200}},  // measured from the moved centre
+        {{250, 50}, {0.0f, -1.0f}, {250, 100}},  // 150 down: base follows by 100
     };
     for (const Step& s : steps) {
         Drag(s.finger);
@@ -160,7 +163,7 @@ TEST_F(SimpleJoystickTest, WithoutMovingBaseOrSnappingTheStickIsHeldInsideTheRan
     JoystickSetup horizontal;
     horizontal.axes = SimpleJoystick::OnlyHorizontal;
     const Case cases[] = {
-        {fixedBase, {200, 200}, {300, 200}, {1, 0}, {250, 200}, {200, 200}},    // held at the range
+        {fixedBase, {200, 200}, {300, 200}, {1, 0}, {250, 200}, {200, 200}},      // held at the range
         {noSnap, {160, 150}, {170, 130}, {0.4f, -0.4f}, {170, 130}, {150, 150}},  // measured from the rest
         {noSnap, {150, 150}, {150, 300}, {0, 1}, {150, 200}, {150, 150}},
         {vertical, {200, 200}, {230, 230}, {0, 0.6f}, {200, 230}, {200, 200}},
@@ -184,10 +187,12 @@ TEST_F(SimpleJoystickTest, HideOnReleaseShowsBaseAndStickOnlyWhileHeld) {
     StartJoystick(3, hiding);
     Frames(1);
     auto shown = [&] {
-        return scene().FindIncludingInactive("Base")->activeSelf() && scene().FindIncludingInactive("Stick")->activeSelf();
+        return scene().FindIncludingInactive("Base")->activeSelf() &&
+               scene().FindIncludingInactive("Stick")->activeSelf();
     };
     auto hidden = [&] {
-        return !scene().FindIncludingInactive("Base")->activeSelf() && !scene().FindIncludingInactive("Stick")->activeSelf();
+        return !scene().FindIncludingInactive("Base")->activeSelf() &&
+               !scene().FindIncludingInactive("Stick")->activeSelf();
     };
     EXPECT_TRUE(hidden());
     Press({400, 300});
@@ -217,15 +222,16 @@ TEST_F(SimpleJoystickTest, TurnsOnlyBeyondPointNineAtTwentyFiveDegreesPerSecond)
         float h;
         float degreesPerSecond;
     };
-    const Case cases[] = {{-1.0f, -25.0f}, {-0.9001f, -25.0f}, {-0.9f, 0.0f}, {-0.5f, 0.0f}, {0.0f, 0.0f},
-                          {0.9f, 0.0f},    {0.9001f, 25.0f},   {1.0f, 25.0f}};
+    const Case cases[] = {{-1.0f, -25.0f}, {-0.9001f, -25.0f}, {-0.9f, 0.0f},    {-0.5f, 0.0f},
+                          {0.0f, 0.0f},    {0.9f, 0.0f},       {0.9001f, 25.0f}, {1.0f, 25.0f}};
     StartJoystick(3);
     Run(1.0);  // the smoothed frame time settles at 1/60 s
     for (const Case& c : cases) {
         guide().SetRotation(engine::kIdentity);
         SimpleJoystick::HorizintalAxis->Update(c.h);
         Frames(60);
-        const float yaw = engine::Angle(guide().forward(), engine::kForward) * (guide().forward().x < 0.0f ? -1.0f : 1.0f);
+        const float yaw =
+            engine::Angle(guide().forward(), engine::kForward) * (guide().forward().x < 0.0f ? -1.0f : 1.0f);
         EXPECT_NEAR(yaw, c.degreesPerSecond, 0.1f) << c.h;
         EXPECT_NEAR(glm::length(guide().up() - engine::kUp), 0.0f, 1e-5f) << c.h;
     }
@@ -236,16 +242,14 @@ TEST_F(SimpleJoystickTest, ThePaceSliderSetsTheDivisorTheRunParameterAndTheStepP
     struct Case {
         int scene;
         float slider;
-        float v;          // vertical drag value
-        float speed;      // expected divisor from the slider
-        bool run;         // walk_to_run while held
-        float step;       // forward movement per frame
+        float v;      // vertical drag value
+        float speed;  // expected divisor from the slider
+        bool run;     // walk_to_run while held
+        float step;   // forward movement per frame
     };
     const Case cases[] = {
-        {3, 0.0f, 0.8f, 25.0f, false, 0.8f / 25.0f},
-        {3, 0.4f, 0.8f, 17.0f, false, 0.8f / 17.0f},
-        {3, 0.5f, 0.8f, 15.0f, true, 0.8f / 15.0f},
-        {3, 1.0f, 0.8f, 5.0f, true, 0.8f / 5.0f},
+        {3, 0.0f, 0.8f, 25.0f, false, 0.8f / 25.0f},  {3, 0.4f, 0.8f, 17.0f, false, 0.8f / 17.0f},
+        {3, 0.5f, 0.8f, 15.0f, true, 0.8f / 15.0f},   {3, 1.0f, 0.8f, 5.0f, true, 0.8f / 5.0f},
         {3, 1.0f, -0.8f, 5.0f, true, -0.8f / 25.0f},  // backwards always at the slow divisor
         {24, 1.0f, 0.8f, 5.0f, false, 0.8f / 25.0f},  // scene 24: no run, slow steps
         {24, 0.0f, 0.8f, 25.0f, false, 0.8f / 25.0f},
@@ -256,7 +260,8 @@ TEST_F(SimpleJoystickTest, ThePaceSliderSetsTheDivisorTheRunParameterAndTheStepP
         Frames(1);
         Press({300, 300});
         Drag({300, 300 + c.v * 50.0f});
-        const std::string label = std::to_string(c.scene) + " slider " + std::to_string(c.slider) + " v " + std::to_string(c.v);
+        const std::string label =
+            std::to_string(c.scene) + " slider " + std::to_string(c.slider) + " v " + std::to_string(c.v);
         EXPECT_NEAR(joystick().speed, c.speed, 1e-4f) << label;
         EXPECT_EQ(guideAnimator().GetBool(params::walk_to_run), c.run) << label;
         EXPECT_TRUE(guideAnimator().GetBool(params::idle_to_walk)) << label;
@@ -292,7 +297,7 @@ TEST_F(SimpleJoystickTest, SceneTwentyFourLeavesASetRunParameterButClearsItAtSlo
     guideAnimator().SetBool(params::walk_to_run, true);
     scene().FindObjectOfType<engine::ui::Slider>()->SetValue(1.0f);  // speed 5
     Frames(2);
-    EXPECT_TRUE(guideAnimator().GetBool(params::walk_to_run));  // left as it was
+    EXPECT_TRUE(guideAnimator().GetBool(params::walk_to_run));       // left as it was
     scene().FindObjectOfType<engine::ui::Slider>()->SetValue(0.0f);  // speed 25
     Frames(1);
     EXPECT_FALSE(guideAnimator().GetBool(params::walk_to_run));
@@ -351,7 +356,8 @@ TEST_F(SimpleJoystickTest, TheCurvedVariantReshapesEachAxisBySignAndCurve) {
     StartJoystick(3, curved);
     auto* variant = dynamic_cast<CurvedJoystick*>(&joystick());
     ASSERT_NE(variant, nullptr);
-    variant->responseCurve = engine::Curve({{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.1f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
+    variant->responseCurve =
+        engine::Curve({{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.1f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
     Frames(1);
     Press({300, 300});
     struct Case {
@@ -361,7 +367,8 @@ TEST_F(SimpleJoystickTest, TheCurvedVariantReshapesEachAxisBySignAndCurve) {
     const float at08 = variant->responseCurve.Evaluate(0.8f);
     EXPECT_GT(at08, 0.5f);
     EXPECT_LT(at08, 0.8f);
-    for (const Case& c : {Case{{325, 300}, {0.1f, 0.0f}}, Case{{275, 260}, {-0.1f, -at08}}, Case{{300, 400}, {0.0f, 1.0f}}}) {
+    for (const Case& c :
+         {Case{{325, 300}, {0.1f, 0.0f}}, Case{{275, 260}, {-0.1f, -at08}}, Case{{300, 400}, {0.0f, 1.0f}}}) {
         Drag(c.finger);
         EXPECT_NEAR(glm::length(axes() - c.values), 0.0f, 1e-5f) << c.finger.x << "," << c.finger.y;
     }

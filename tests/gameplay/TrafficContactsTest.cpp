@@ -52,7 +52,8 @@ protected:
 
     bool WheelsSpinning(check_AI_car& car) {
         int spinning = 0;
-        for (auto* clips : car.object().GetComponentsInChildren<engine::animation::ClipPlayer>()) spinning += clips->enabled();
+        for (auto* clips : car.object().GetComponentsInChildren<engine::animation::ClipPlayer>())
+            spinning += clips->enabled();
         return spinning == 2;
     }
     // Runs until the car stops, at most `limit` seconds; false when it never did.

@@ -122,7 +122,9 @@ TEST_F(Walkers, WhenTheGuideStopsTouristsWalkOnToTheirStoppingDistanceThenGoIdle
     for (const char* name : {"Girl", "Boy"}) {
         EXPECT_LE(agent(name).remainingDistance(), agent(name).stoppingDistance) << name;
         EXPECT_FALSE(anim(name).GetBool(params::idle2walk)) << name;
-        EXPECT_LT(glm::distance(scene().Find(name)->transform().position(), scene().Find("Guide")->transform().position()), 3.0f);
+        EXPECT_LT(
+            glm::distance(scene().Find(name)->transform().position(), scene().Find("Guide")->transform().position()),
+            3.0f);
     }
 }
 

@@ -8,8 +8,8 @@ namespace layers {
 namespace {
 
 constexpr std::array<std::string_view, 10> kEngine{
-    "engine/core",   "engine/math",  "engine/physics", "engine/navigation", "engine/animation",
-    "engine/audio",  "engine/render", "engine/ui",     "engine/platform",   "engine/controls"};
+    "engine/core",  "engine/math",   "engine/physics", "engine/navigation", "engine/animation",
+    "engine/audio", "engine/render", "engine/ui",      "engine/platform",   "engine/controls"};
 
 std::vector<std::string_view> EngineAnd(std::initializer_list<std::string_view> more) {
     std::vector<std::string_view> out(kEngine.begin(), kEngine.end());
@@ -50,8 +50,7 @@ const std::vector<FolderRule>& Rules() {
         r.push_back({"gameplay", EngineAnd({"game_shell", "vehicle"})});
         r.push_back({"scenes", EngineAnd({"gameplay", "game_shell", "vehicle"})});
         for (std::string_view f : {"apps/gltf", "apps/terrain-tool", "apps/tourist-guide", "apps/planet-viewer",
-                                   "apps/texture-maker",
-                                   "tests", "tests/support", "bench", "fuzz"})
+                                   "apps/texture-maker", "tests", "tests/support", "bench", "fuzz"})
             r.push_back({f, {}, true});
         return r;
     }();
@@ -74,21 +73,22 @@ std::optional<std::string_view> FolderOf(std::string_view path) {
 }
 
 bool IsStandardHeader(std::string_view name) {
-    static constexpr std::array<std::string_view, 12> kCHeaders{
-        "assert.h", "float.h", "limits.h", "math.h", "stddef.h", "stdint.h",
-        "stdio.h",  "stdlib.h", "string.h", "errno.h", "stdarg.h", "time.h"};
+    static constexpr std::array<std::string_view, 12> kCHeaders{"assert.h", "float.h",  "limits.h", "math.h",
+                                                                "stddef.h", "stdint.h", "stdio.h",  "stdlib.h",
+                                                                "string.h", "errno.h",  "stdarg.h", "time.h"};
     if (name.empty() || name.find('/') != std::string_view::npos) return false;
-    if (name.find('.') == std::string_view::npos) return true;  // <vector>, <cstdint>
+    if (name.find('.') == std::string_view::npos) return true;                       // <vector>, <cstdint>
     if (name.size() > 8 && name.substr(name.size() - 8) == "intrin.h") return true;  // <immintrin.h>
     return std::find(kCHeaders.begin(), kCHeaders.end(), name) != kCHeaders.end();
 }
 
 std::string Check(const Edge& edge) {
-    const std::string shown = edge.file + " includes " + (edge.angled ? "<" : "\"") + edge.written +
-                              (edge.angled ? ">" : "\"") + ": ";
+    const std::string shown =
+        edge.file + " includes " + (edge.angled ? "<" : "\"") + edge.written + (edge.angled ? ">" : "\"") + ": ";
     const auto from = FolderOf(edge.file);
     if (!from) return shown + "the file is in no folder of the include table (a new folder joins the table)";
-    const auto rule = std::find_if(Rules().begin(), Rules().end(), [&](const FolderRule& r) { return r.folder == *from; });
+    const auto rule =
+        std::find_if(Rules().begin(), Rules().end(), [&](const FolderRule& r) { return r.folder == *from; });
 
     if (edge.header.empty()) {
         if (StandardOnly(*from) && !IsStandardHeader(edge.written))
@@ -101,8 +101,8 @@ std::string Check(const Edge& edge) {
     if (std::find(rule->mayUse.begin(), rule->mayUse.end(), *to) != rule->mayUse.end()) return {};
     for (const KnownEdge& k : KnownPlatformEdgesToRemove())
         if (k.file == edge.file && k.include == edge.header) return {};
-    return shown + std::string(*from) + " may not use " + std::string(*to) + " (" + std::string(*from) +
-           " may use " + Join(rule->mayUse) + ")";
+    return shown + std::string(*from) + " may not use " + std::string(*to) + " (" + std::string(*from) + " may use " +
+           Join(rule->mayUse) + ")";
 }
 
 }  // namespace layers

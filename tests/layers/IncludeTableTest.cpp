@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kTopFolders{"engine", "noise",   "planet", "vehicle", "game_shell", "gameplay",
-                                        "scenes", "apps",    "tests",  "bench",   "fuzz",       "content"};
+const std::set<std::string> kTopFolders{"engine", "noise", "planet", "vehicle", "game_shell", "gameplay",
+                                        "scenes", "apps",  "tests",  "bench",   "fuzz",       "content"};
 
 bool IsSource(const fs::path& p) {
     static const std::set<std::string> ext{".h", ".hpp", ".inl", ".ipp", ".c", ".cc", ".cpp"};
@@ -161,8 +161,9 @@ TEST(IncludeTable, TreeHoldsTheTable) {
 TEST(IncludeTable, KnownExceptionsStillOccur) {
     const auto& edges = TreeEdges();
     for (const layers::KnownEdge& k : layers::KnownPlatformEdgesToRemove()) {
-        const bool found = std::any_of(edges.begin(), edges.end(),
-                                       [&](const layers::Edge& e) { return e.file == k.file && e.header == k.include; });
+        const bool found = std::any_of(edges.begin(), edges.end(), [&](const layers::Edge& e) {
+            return e.file == k.file && e.header == k.include;
+        });
         EXPECT_TRUE(found) << k.file << " no longer includes \"" << k.include
                            << "\": remove the edge from KnownPlatformEdgesToRemove";
     }

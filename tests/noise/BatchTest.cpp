@@ -42,8 +42,8 @@ TEST_P(BatchTest, GradientNoiseArraysEqualTheOnePointPath) {
     noise_test::Random r(11);
     std::vector<double> x, y, z;
     const double inf = std::numeric_limits<double>::infinity();
-    const double special[] = {0.0, -0.0, 1.0, -1.0, -2.0, 255.0, 256.0, -256.0, 1e-12, -1e-12, 2147483647.5,
-                              -2147483648.5, 3e9, -3e9, inf, -inf, std::nan("")};
+    const double special[] = {0.0,    -0.0,         1.0,           -1.0, -2.0, 255.0, 256.0, -256.0,      1e-12,
+                              -1e-12, 2147483647.5, -2147483648.5, 3e9,  -3e9, inf,   -inf,  std::nan("")};
     for (double a : special)
         for (double b : {0.5, -0.0, -7.0}) {
             x.push_back(a);

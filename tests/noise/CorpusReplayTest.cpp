@@ -76,7 +76,8 @@ TEST(ShippedTerrains, LoadWithModulesAndNoMessages) {
         if (entry.path().extension() != ".txt") continue;
         ++files;
         SCOPED_TRACE(entry.path().string());
-        auto doc = TerrainModule::Load(("Assets/Resources/terrains/" + entry.path().filename().string()), false, 0.0f, 1.0f);
+        auto doc =
+            TerrainModule::Load(("Assets/Resources/terrains/" + entry.path().filename().string()), false, 0.0f, 1.0f);
         ASSERT_TRUE(doc);
         ASSERT_TRUE(doc->module);
         float v = doc->module->GetValue(0.6f, 0.0f, 0.8f);

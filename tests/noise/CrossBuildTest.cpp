@@ -58,8 +58,8 @@ TEST(CrossBuild, OptimisationLevelAndCpuTuningDoNotChangeValues) {
     EXPECT_GT(checked, 1000);
     ASSERT_GE(sections.size(), 2u);
     for (std::size_t i = 1; i < sections.size(); ++i) {
-        EXPECT_TRUE(sections[i] == sections[0]) << "level " << i << ": first difference "
-                                                << FirstDifference(sections[0], sections[i]);
+        EXPECT_TRUE(sections[i] == sections[0])
+            << "level " << i << ": first difference " << FirstDifference(sections[0], sections[i]);
     }
     for (const char* program : {NOISE_DUMP_O0, NOISE_DUMP_O3NATIVE}) {
         const std::string theirs = RunProgram(program);

@@ -32,8 +32,9 @@ inline std::vector<noise::SerializableKeyframe> DefaultKeys() {
 }
 
 inline std::vector<noise::SerializableKeyframe> BentKeys() {
-    return {noise::SerializableKeyframe(0.5f, 2.0f, 0.0f, -0.25f), noise::SerializableKeyframe(-1.0f, 0.75f, 0.4f, 0.6f),
-            noise::SerializableKeyframe(1.5f, -0.5f, 0.7f, 0.1f), noise::SerializableKeyframe(0.0f, 0.0f, 1.0f, 0.9f)};
+    return {noise::SerializableKeyframe(0.5f, 2.0f, 0.0f, -0.25f),
+            noise::SerializableKeyframe(-1.0f, 0.75f, 0.4f, 0.6f), noise::SerializableKeyframe(1.5f, -0.5f, 0.7f, 0.1f),
+            noise::SerializableKeyframe(0.0f, 0.0f, 1.0f, 0.9f)};
 }
 
 // Every module kind, fed by Fbm children so the values vary from point to point.
@@ -52,11 +53,13 @@ inline std::vector<ModuleCase> AllModuleCases() {
     cases.push_back({"Const", std::make_shared<Const>(0.375f)});
     cases.push_back({"Abs", std::make_shared<Abs>(a)});
     cases.push_back({"Add", std::make_shared<Add>(a, b)});
-    cases.push_back({"Blend", std::make_shared<Blend>(a, b, std::make_shared<Multiply>(c, std::make_shared<Const>(3.0f)))});
+    cases.push_back(
+        {"Blend", std::make_shared<Blend>(a, b, std::make_shared<Multiply>(c, std::make_shared<Const>(3.0f)))});
     cases.push_back({"Clamp", std::make_shared<Clamp>(-0.2f, 0.3f, a)});
     cases.push_back({"ClampInverted", std::make_shared<Clamp>(0.1f, -0.1f, a)});
     cases.push_back({"Curve", std::make_shared<Curve>(DefaultKeys(), a)});
-    cases.push_back({"CurveBent", std::make_shared<Curve>(BentKeys(), std::make_shared<Multiply>(a, std::make_shared<Const>(2.5f)))});
+    cases.push_back({"CurveBent", std::make_shared<Curve>(
+                                      BentKeys(), std::make_shared<Multiply>(a, std::make_shared<Const>(2.5f)))});
     cases.push_back({"CurveAbsent", std::make_shared<Curve>(std::nullopt, a)});
     cases.push_back({"Divide", std::make_shared<Divide>(a, b)});
     cases.push_back({"Exponent", std::make_shared<Exponent>(2.5f, std::make_shared<Abs>(a))});
@@ -65,7 +68,8 @@ inline std::vector<ModuleCase> AllModuleCases() {
     cases.push_back({"Max", std::make_shared<Max>(a, b)});
     cases.push_back({"Min", std::make_shared<Min>(a, b)});
     cases.push_back({"Multiply", std::make_shared<Multiply>(a, b)});
-    cases.push_back({"Power", std::make_shared<Power>(std::make_shared<Abs>(a), std::make_shared<Add>(b, std::make_shared<Const>(1.5f)))});
+    cases.push_back({"Power", std::make_shared<Power>(std::make_shared<Abs>(a),
+                                                      std::make_shared<Add>(b, std::make_shared<Const>(1.5f)))});
     cases.push_back({"Subtract", std::make_shared<Subtract>(a, b)});
     cases.push_back({"Terrace", std::make_shared<Terrace>(-1.0f, 1.0f, 1.0f, a)});
     cases.push_back({"TerraceNarrow", std::make_shared<Terrace>(-0.25f, 0.5f, 2.5f, a)});
@@ -108,7 +112,8 @@ private:
 // Points on and near the unit sphere, lattice points and cell edges, negative and large values.
 inline Points SamplePoints(std::size_t randomCount) {
     Points p;
-    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 0.5f, -0.5f, 1e-7f, -1e-7f, 255.0f, 256.0f, -256.0f};
+    const float special[] = {0.0f,  -0.0f, 1.0f,   -1.0f,  2.0f,   -2.0f,  0.5f,
+                             -0.5f, 1e-7f, -1e-7f, 255.0f, 256.0f, -256.0f};
     for (float a : special)
         for (float b : {0.0f, 0.25f, -3.0f}) p.Add(a, b, a == 0.0f ? 0.75f : -a);
     Random r(0x5eedu);

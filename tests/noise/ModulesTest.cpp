@@ -175,17 +175,18 @@ TEST(BezierCurve, HermiteSegmentWithScaledTangents) {
 
 TEST(BezierCurve, TiesGoToTheLaterKeyframeAndNaNStopsTheScan) {
     // Two keyframes at the same time: the later one starts the segment.
-    const std::vector<SerializableKeyframe> keys = {SerializableKeyframe(0, 0, 0.0f, 0.0f), SerializableKeyframe(0, 0, 0.5f, 9.0f),
-                                                    SerializableKeyframe(0, 0, 0.5f, 0.25f), SerializableKeyframe(0, 0, 1.0f, 1.0f)};
+    const std::vector<SerializableKeyframe> keys = {
+        SerializableKeyframe(0, 0, 0.0f, 0.0f), SerializableKeyframe(0, 0, 0.5f, 9.0f),
+        SerializableKeyframe(0, 0, 0.5f, 0.25f), SerializableKeyframe(0, 0, 1.0f, 1.0f)};
     EXPECT_EQ(BezierCurve::Evaluate(0.5f, keys), 0.25f);
     EXPECT_EQ(BezierCurve::Evaluate(std::numeric_limits<float>::quiet_NaN(), keys), 1.0f);
 }
 
 TEST(BezierCurve, AKeyframeWithANaNTimeDoesNotStopTheScan) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<SerializableKeyframe> keys = {SerializableKeyframe(0, 0, 0.0f, 0.0f), SerializableKeyframe(0, 0, nan, 5.0f),
-                                                    SerializableKeyframe(1.0f, -1.0f, 0.5f, 0.25f),
-                                                    SerializableKeyframe(2.0f, 0.0f, 1.0f, 1.0f)};
+    const std::vector<SerializableKeyframe> keys = {
+        SerializableKeyframe(0, 0, 0.0f, 0.0f), SerializableKeyframe(0, 0, nan, 5.0f),
+        SerializableKeyframe(1.0f, -1.0f, 0.5f, 0.25f), SerializableKeyframe(2.0f, 0.0f, 1.0f, 1.0f)};
     // The scan passes the NaN keyframe (never chosen) and picks the segment from 0.5 to 1.
     EXPECT_EQ(Bits(BezierCurve::Evaluate(0.75f, keys)), Bits(BezierCurve::Bezier(0.5f, keys[2], keys[3])));
     EXPECT_EQ(BezierCurve::Evaluate(1.0f, keys), 1.0f);

@@ -63,8 +63,11 @@ const Peer& GetPeer() {
     static PeerFolder folder;
     static const Peer peer = [] {
         Peer p;
-        if (RunCommand("command -v mcs >/dev/null 2>&1").status != 0 || RunCommand("command -v mono >/dev/null 2>&1").status != 0) {
-            p.why = "mcs or mono is not installed (Debian packages mono-mcs and mono-runtime; ./scripts/setup.sh installs them)";
+        if (RunCommand("command -v mcs >/dev/null 2>&1").status != 0 ||
+            RunCommand("command -v mono >/dev/null 2>&1").status != 0) {
+            p.why =
+                "mcs or mono is not installed (Debian packages mono-mcs and mono-runtime; ./scripts/setup.sh installs "
+                "them)";
             return p;
         }
         p.dir = fs::temp_directory_path() / ("tg-mono-peer-" + std::to_string(::getpid()));
@@ -88,15 +91,15 @@ const Peer& GetPeer() {
     return peer;
 }
 
-#define REQUIRE_PEER()                                                                                  \
-    do {                                                                                                \
-        const Peer& peer_ = GetPeer();                                                                  \
-        if (!peer_.ok) {                                                                                \
-            const char* ci = std::getenv("CI");                                                         \
-            if (ci && std::string(ci) == "true") FAIL() << "Mono interop cannot run: " << peer_.why;    \
-            std::fprintf(stderr, "\n*** MONO INTEROP NOT TESTED: %s ***\n\n", peer_.why.c_str());       \
-            GTEST_SKIP() << "MONO INTEROP NOT TESTED: " << peer_.why;                                   \
-        }                                                                                               \
+#define REQUIRE_PEER()                                                                               \
+    do {                                                                                             \
+        const Peer& peer_ = GetPeer();                                                               \
+        if (!peer_.ok) {                                                                             \
+            const char* ci = std::getenv("CI");                                                      \
+            if (ci && std::string(ci) == "true") FAIL() << "Mono interop cannot run: " << peer_.why; \
+            std::fprintf(stderr, "\n*** MONO INTEROP NOT TESTED: %s ***\n\n", peer_.why.c_str());    \
+            GTEST_SKIP() << "MONO INTEROP NOT TESTED: " << peer_.why;                                \
+        }                                                                                            \
     } while (0)
 
 std::string Hex(float f) {
@@ -150,8 +153,8 @@ std::string Describe(const TerrainModule& doc) {
         o << "]";
     }
     o << " frequencyScale=" << Hex(doc.frequencyScale) << " alphaScale=" << Hex(doc.alphaScale)
-      << " color1pos=" << Hex(doc.color1pos) << " color2pos=" << Hex(doc.color2pos) << " color3pos=" << Hex(doc.color3pos)
-      << " color4pos=" << Hex(doc.color4pos) << "\n";
+      << " color1pos=" << Hex(doc.color1pos) << " color2pos=" << Hex(doc.color2pos)
+      << " color3pos=" << Hex(doc.color3pos) << " color4pos=" << Hex(doc.color4pos) << "\n";
     auto color = [](const SerializableColor& c) { return Hex(c.r) + "," + Hex(c.g) + "," + Hex(c.b); };
     for (std::size_t i = 0; i < all.size(); ++i) {
         Node& n = const_cast<Node&>(*all[i]);
@@ -159,16 +162,16 @@ std::string Describe(const TerrainModule& doc) {
         if (auto* g = dynamic_cast<GeneratorNode*>(&n)) {
             o << "GeneratorNode type=" << static_cast<int>(g->type) << " lastType=" << static_cast<int>(g->lastType)
               << " frequency=" << Hex(g->frequency) << " lacunarity=" << Hex(g->lacunarity)
-              << " persistence=" << Hex(g->persistence) << " gain=" << Hex(g->gain) << " constValue=" << Hex(g->constValue)
-              << " octaves=" << g->octaves << " distance=" << B(g->distance) << " hasSeed=" << B(g->hasSeed)
-              << " seed=" << Hex(g->seed);
+              << " persistence=" << Hex(g->persistence) << " gain=" << Hex(g->gain)
+              << " constValue=" << Hex(g->constValue) << " octaves=" << g->octaves << " distance=" << B(g->distance)
+              << " hasSeed=" << B(g->hasSeed) << " seed=" << Hex(g->seed);
         } else if (auto* p = dynamic_cast<OperatorNode*>(&n)) {
             o << "OperatorNode type=" << static_cast<int>(p->type) << " lastType=" << static_cast<int>(p->lastType)
-              << " min=" << Hex(p->min) << " max=" << Hex(p->max) << " exponent=" << Hex(p->exponent) << " x=" << Hex(p->x)
-              << " y=" << Hex(p->y) << " z=" << Hex(p->z) << " scale=" << Hex(p->scale) << " scaleBias=" << Hex(p->scaleBias)
-              << " fallOff=" << Hex(p->fallOff) << " power=" << Hex(p->power) << " inverted=" << B(p->inverted)
-              << " in1=" << Hex(p->in1) << " out1=" << Hex(p->out1) << " in2=" << Hex(p->in2) << " out2=" << Hex(p->out2)
-              << " keyframes=";
+              << " min=" << Hex(p->min) << " max=" << Hex(p->max) << " exponent=" << Hex(p->exponent)
+              << " x=" << Hex(p->x) << " y=" << Hex(p->y) << " z=" << Hex(p->z) << " scale=" << Hex(p->scale)
+              << " scaleBias=" << Hex(p->scaleBias) << " fallOff=" << Hex(p->fallOff) << " power=" << Hex(p->power)
+              << " inverted=" << B(p->inverted) << " in1=" << Hex(p->in1) << " out1=" << Hex(p->out1)
+              << " in2=" << Hex(p->in2) << " out2=" << Hex(p->out2) << " keyframes=";
             if (!p->keyframes) {
                 o << "null";
             } else {
@@ -189,16 +192,18 @@ std::string Describe(const TerrainModule& doc) {
               << " normalize=" << B(u->normalize) << " seamless=" << B(u->seamless) << " spherical=" << B(u->spherical)
               << " scale=" << Hex(u->scale) << " color1=" << color(u->color1) << " color2=" << color(u->color2)
               << " color3=" << color(u->color3) << " color4=" << color(u->color4) << " color1Pos=" << Hex(u->color1Pos)
-              << " color2Pos=" << Hex(u->color2Pos) << " color3Pos=" << Hex(u->color3Pos) << " color4Pos=" << Hex(u->color4Pos);
+              << " color2Pos=" << Hex(u->color2Pos) << " color3Pos=" << Hex(u->color3Pos)
+              << " color4Pos=" << Hex(u->color4Pos);
         } else if (auto* m = dynamic_cast<MacroNode*>(&n)) {
             o << "MacroNode path=" << S(m->path) << " frequencyScale=" << Hex(m->frequencyScale);
         } else {
             o << "Node";
         }
-        o << " title=" << S(n.title) << " rect=" << Hex(n.rect.x) << "," << Hex(n.rect.y) << "," << Hex(n.rect.width) << ","
-          << Hex(n.rect.height) << " previewSize=" << n.previewSize << " inputs=" << refs(NodeSerialization::Inputs(n))
-          << " lastInputCount=" << NodeSerialization::LastInputCount(n) << " hasOutput=" << B(NodeSerialization::HasOutput(n))
-          << "\n";
+        o << " title=" << S(n.title) << " rect=" << Hex(n.rect.x) << "," << Hex(n.rect.y) << "," << Hex(n.rect.width)
+          << "," << Hex(n.rect.height) << " previewSize=" << n.previewSize
+          << " inputs=" << refs(NodeSerialization::Inputs(n))
+          << " lastInputCount=" << NodeSerialization::LastInputCount(n)
+          << " hasOutput=" << B(NodeSerialization::HasOutput(n)) << "\n";
     }
     return o.str();
 }
@@ -238,14 +243,16 @@ TEST_F(MonoInterop, PeerFilesLoad) {
     fs::copy_file(GetPeer().dir / "AllKinds.txt", root / "Terrains/AllKinds.txt");
     doc = TerrainModule::Load(ProjectPath("Terrains/AllKinds"), false, 0.0f, 1.0f);
     ASSERT_TRUE(doc && doc->module);
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "info: Terrain Module file could not be loaded. no text resource Terrains/Elsewhere",
-                       "error: MacroNode: Terrain module could not be loaded from Assets/Resources/Terrains/Elsewhere.txt"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{
+                 "info: Terrain Module file could not be loaded. no text resource Terrains/Elsewhere",
+                 "error: MacroNode: Terrain module could not be loaded from Assets/Resources/Terrains/Elsewhere.txt"}));
 
     log.clear();
     fs::copy_file(GetPeer().dir / "Empty.txt", root / "Terrains/Empty.txt");
     EXPECT_FALSE(TerrainModule::Load(ProjectPath("Terrains/Empty"), false, 0.0f, 1.0f));
-    EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/Empty: document has no node array"});
+    EXPECT_EQ(log, std::vector<std::string>{
+                       "info: Terrain Module file could not be loaded. Terrains/Empty: document has no node array"});
 }
 
 TEST_F(MonoInterop, FilesWeSaveReadThereWithEveryField) {

@@ -31,16 +31,24 @@ const ClassCase kClasses[] = {
 FieldValue Distinct(const NodeField& f, int i, const NodePtr& other) {
     const float x = 100.0f + static_cast<float>(i) + 0.25f;
     switch (f.kind) {
-        case FieldKind::Single: return x;
-        case FieldKind::Int32: return 1000 + i;
-        case FieldKind::Boolean: return !(f.defaultValue && std::get<bool>(*f.defaultValue));
-        case FieldKind::String: return "text of " + std::string(f.name);
-        case FieldKind::Rect: return SerializableRect(x, x + 1, x + 2, x + 3);
-        case FieldKind::Color: return SerializableColor(x, x + 0.5f, x + 0.75f);
+        case FieldKind::Single:
+            return x;
+        case FieldKind::Int32:
+            return 1000 + i;
+        case FieldKind::Boolean:
+            return !(f.defaultValue && std::get<bool>(*f.defaultValue));
+        case FieldKind::String:
+            return "text of " + std::string(f.name);
+        case FieldKind::Rect:
+            return SerializableRect(x, x + 1, x + 2, x + 3);
+        case FieldKind::Color:
+            return SerializableColor(x, x + 0.5f, x + 0.75f);
         case FieldKind::Keyframes:
             return std::optional<std::vector<KeyframeSlot>>({SerializableKeyframe(x, 1, 2, 3), std::nullopt});
-        case FieldKind::Nodes: return std::optional<std::vector<NodePtr>>({nullptr, other});
-        case FieldKind::Enum: return 40 + i;  // outside the enumeration, as a file may hold
+        case FieldKind::Nodes:
+            return std::optional<std::vector<NodePtr>>({nullptr, other});
+        case FieldKind::Enum:
+            return 40 + i;  // outside the enumeration, as a file may hold
     }
     return {};
 }
@@ -96,8 +104,8 @@ TEST(NodeSerialization, EveryFieldReachesItsMemberThroughAFile) {
         for (const auto& [f, v] : set) {
             SCOPED_TRACE(std::string(f->name));
             if (f->kind == FieldKind::Nodes) {
-                EXPECT_TRUE(f->Get(*back) == FieldValue(std::optional<std::vector<NodePtr>>(
-                                                 {nullptr, (*read->serializedNodes)[1]})));
+                EXPECT_TRUE(f->Get(*back) ==
+                            FieldValue(std::optional<std::vector<NodePtr>>({nullptr, (*read->serializedNodes)[1]})));
             } else {
                 EXPECT_TRUE(f->Get(*back) == v);
             }
@@ -127,8 +135,9 @@ TEST(NodeSerialization, TypeOfAndTheNamesTheTypesUseFieldsUnder) {
 // A node made for a reader holds the empty value of every field of its tables (no constructor
 // default), so a new table line needs nothing else to be cleared.
 TEST(NodeSerialization, UninitializedNodesHoldTheEmptyValueOfEveryField) {
-    for (const SerializedClass c : {SerializedClass::Node, SerializedClass::GeneratorNode, SerializedClass::OperatorNode,
-                                    SerializedClass::OutputNode, SerializedClass::MacroNode}) {
+    for (const SerializedClass c :
+         {SerializedClass::Node, SerializedClass::GeneratorNode, SerializedClass::OperatorNode,
+          SerializedClass::OutputNode, SerializedClass::MacroNode}) {
         SCOPED_TRACE(std::string(SerializedClassName(c)));
         const NodePtr n = NodeSerialization::NewUninitialized(c);
         ASSERT_TRUE(n);

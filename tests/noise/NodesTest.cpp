@@ -72,8 +72,8 @@ TEST(Nodes, FieldDefaults) {
     EXPECT_EQ(o.type, OT::ABS);
     EXPECT_EQ(o.lastType, OT::ABS);
     const float expected[] = {-1, 1, 1, 0.5f, 0.5f, 0.5f, 1, 0.5f, 0, 1, -1, 1, -1, 1};
-    const float actual[] = {o.min, o.max, o.exponent, o.x, o.y, o.z, o.scale, o.scaleBias, o.fallOff,
-                            o.power, o.in1, o.out1, o.in2, o.out2};
+    const float actual[] = {o.min,       o.max,     o.exponent, o.x,   o.y,    o.z,   o.scale,
+                            o.scaleBias, o.fallOff, o.power,    o.in1, o.out1, o.in2, o.out2};
     for (int i = 0; i < 14; ++i) EXPECT_EQ(actual[i], expected[i]) << i;
     EXPECT_FALSE(o.inverted);
     ASSERT_TRUE(o.curve.has_value());
@@ -186,9 +186,9 @@ TEST(OperatorNode, SetInputsCreatesThePortsOfTheType) {
     struct Case {
         OT type;
         std::size_t ports;
-    } cases[] = {{OT::ABS, 1},      {OT::ADD, 2},       {OT::BLEND, 3},    {OT::CLAMP, 1},    {OT::EXPONENT, 1},
-                 {OT::INVERT, 1},   {OT::MAX, 2},       {OT::MIN, 2},      {OT::MULTIPLY, 2}, {OT::POWER, 2},
-                 {OT::SUBTRACT, 2}, {OT::TERRACE, 1},   {OT::TRANSLATE, 1}, {OT::DIVIDE, 2},  {OT::CURVE, 1}};
+    } cases[] = {{OT::ABS, 1},      {OT::ADD, 2},     {OT::BLEND, 3},     {OT::CLAMP, 1},    {OT::EXPONENT, 1},
+                 {OT::INVERT, 1},   {OT::MAX, 2},     {OT::MIN, 2},       {OT::MULTIPLY, 2}, {OT::POWER, 2},
+                 {OT::SUBTRACT, 2}, {OT::TERRACE, 1}, {OT::TRANSLATE, 1}, {OT::DIVIDE, 2},   {OT::CURVE, 1}};
     for (const auto& c : cases) {
         OperatorNode o(0, 0);
         o.type = OT::BLEND;
@@ -243,7 +243,8 @@ TEST(OperatorNode, EveryTypeBuildsItsModule) {
         {OT::POWER, std::make_shared<Power>(ma, mb)},
         {OT::SUBTRACT, std::make_shared<Subtract>(ma, mb)},
         {OT::TERRACE, std::make_shared<Terrace>(-0.25f, 0.5f, 1.75f, ma)},
-        {OT::TRANSLATE, std::make_shared<Translate>(0.1f, 0.2f, 0.3f, std::make_shared<Fbm>(1.0f, 2.0f, 0.5f, 4, 0.0f, false, false))},
+        {OT::TRANSLATE,
+         std::make_shared<Translate>(0.1f, 0.2f, 0.3f, std::make_shared<Fbm>(1.0f, 2.0f, 0.5f, 4, 0.0f, false, false))},
         {OT::DIVIDE, std::make_shared<Divide>(ma, mb)},
         {OT::CURVE, std::make_shared<Curve>(noise_test::DefaultKeys(), ma)},
         {OT::WEIGHT, std::make_shared<Weight>(ma, -0.25f, 0.5f)},
@@ -273,7 +274,8 @@ TEST(OperatorNode, EveryTypeBuildsItsModule) {
         const auto& want = *k.expected;
         EXPECT_EQ(typeid(got), typeid(want)) << static_cast<int>(k.type);
         for (float px : {0.1f, -0.7f})
-            EXPECT_EQ(noise_test::Bits(m->GetValue(px, 0.4f, 0.9f)), noise_test::Bits(k.expected->GetValue(px, 0.4f, 0.9f)))
+            EXPECT_EQ(noise_test::Bits(m->GetValue(px, 0.4f, 0.9f)),
+                      noise_test::Bits(k.expected->GetValue(px, 0.4f, 0.9f)))
                 << static_cast<int>(k.type);
     }
 }
@@ -347,7 +349,7 @@ TEST(OperatorNode, UnknownTypeOrFailureKeepsThePreviousModule) {
     o->type = OT{-3};
     EXPECT_EQ(o->GetModule(), nullptr);  // the port test comes first
     o->Connect(ConstNode(2.0f), 0);
-    EXPECT_EQ(o->GetModule(), first);    // the module of the last successful build
+    EXPECT_EQ(o->GetModule(), first);  // the module of the last successful build
     EXPECT_EQ(ValueOf(first), -0.5f);
 }
 

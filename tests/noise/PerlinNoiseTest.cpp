@@ -61,8 +61,8 @@ TEST(PerlinNoise, FastFloorTruncatesAndSubtractsOneAtAndBelowZero) {
     struct Case {
         double v;
         int expected;
-    } cases[] = {{2.7, 2}, {-0.5, -1}, {0.0, -1}, {-0.0, -1}, {-2.0, -3}, {1.0, 1}, {-1.0, -2},
-                 {-2.5, -3}, {255.9, 255}, {1e-300, 0}, {-1e-300, -1}, {2147483647.5, 2147483647}};
+    } cases[] = {{2.7, 2},   {-0.5, -1}, {0.0, -1},    {-0.0, -1},  {-2.0, -3},    {1.0, 1},
+                 {-1.0, -2}, {-2.5, -3}, {255.9, 255}, {1e-300, 0}, {-1e-300, -1}, {2147483647.5, 2147483647}};
     for (const auto& c : cases) EXPECT_EQ(PerlinNoise::FastFloor(c.v), c.expected) << c.v;
     // Out of range and NaN: truncation gives INT32_MIN, and the minus one wraps.
     EXPECT_EQ(PerlinNoise::FastFloor(1e12), INT32_MIN);
@@ -115,9 +115,9 @@ TEST(PerlinNoise, EveryLevelEqualsThePortableOneAtTheEdgesOfTheIndexRange) {
     // Where the truncation saturates or the minus one wraps, and non-finite values; NaNs need only
     // be NaN at every level.
     const double inf = std::numeric_limits<double>::infinity();
-    const double edges[] = {2147483646.5, 2147483647.0, 2147483647.5, 2147483648.0, -2147483646.5,
-                            -2147483647.5, -2147483648.0, -2147483648.5, -2147483649.0, 3e9,
-                            -3e9, 1e300, -1e300, inf, -inf, std::nan("")};
+    const double edges[] = {2147483646.5,  2147483647.0,  2147483647.5,  2147483648.0, -2147483646.5, -2147483647.5,
+                            -2147483648.0, -2147483648.5, -2147483649.0, 3e9,          -3e9,          1e300,
+                            -1e300,        inf,           -inf,          std::nan("")};
     const double others[] = {0.25, -3.75, 0.0};
     std::vector<std::array<double, 3>> points;
     for (double e : edges)
@@ -136,9 +136,8 @@ TEST(PerlinNoise, EveryLevelEqualsThePortableOneAtTheEdgesOfTheIndexRange) {
             if (std::isnan(expected[i])) {
                 EXPECT_TRUE(std::isnan(v)) << i;
             } else {
-                EXPECT_EQ(Bits(v), Bits(expected[i]))
-                    << noise::simd::LevelName(noise::simd::ActiveLevel()) << " " << points[i][0] << " "
-                    << points[i][1] << " " << points[i][2];
+                EXPECT_EQ(Bits(v), Bits(expected[i])) << noise::simd::LevelName(noise::simd::ActiveLevel()) << " "
+                                                      << points[i][0] << " " << points[i][1] << " " << points[i][2];
             }
         }
     }

@@ -45,9 +45,7 @@ protected:
     }
 
     // Project path of a terrain resource ("Terrains/A" -> ".../Assets/Resources/Terrains/A.txt").
-    std::string ProjectPath(const std::string& resource) const {
-        return (root / (resource + ".txt")).string();
-    }
+    std::string ProjectPath(const std::string& resource) const { return (root / (resource + ".txt")).string(); }
     void WriteBytes(const std::string& resource, const std::vector<std::uint8_t>& bytes) const {
         fs::create_directories((root / resource).parent_path());
         std::ofstream(root / (resource + ".txt"), std::ios::binary)

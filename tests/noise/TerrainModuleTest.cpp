@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const float kPoints[][3] = {{0.3f, -0.7f, 0.64f}, {-0.9f, 0.1f, 0.42f}, {0.05f, 0.99f, -0.1f}, {0.577f, 0.577f, 0.577f}};
+const float kPoints[][3] = {
+    {0.3f, -0.7f, 0.64f}, {-0.9f, 0.1f, 0.42f}, {0.05f, 0.99f, -0.1f}, {0.577f, 0.577f, 0.577f}};
 
 std::vector<float> Values(const ModulePtr& m) {
     std::vector<float> v;
@@ -250,6 +251,7 @@ TEST_F(TerrainFixture, KeyframeArraysWithNullElementsLoadAndSaveAgain) {
     loaded->output->Connect(loaded->nodes[2], 0);
     ASSERT_TRUE(loaded->Save(ProjectPath("Terrains/UsedCurve")));
     EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/UsedCurve"), false, 0, 1), nullptr);
-    EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/UsedCurve: curve of "
-                                            "operator node 'Unused curve' cannot be built: keyframe 0 of 2 is null"});
+    EXPECT_EQ(log,
+              std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/UsedCurve: curve of "
+                                       "operator node 'Unused curve' cannot be built: keyframe 0 of 2 is null"});
 }

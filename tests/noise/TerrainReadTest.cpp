@@ -69,7 +69,6 @@ struct Variant {
 // Shown by its name in test listings and failures (not as raw bytes).
 void PrintTo(const Variant& c, std::ostream* os) { *os << c.name; }
 
-
 class TerrainReadVariants : public TerrainFixture, public ::testing::WithParamInterface<Variant> {};
 
 }  // namespace
@@ -105,16 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
         Variant{"NodeFieldsOnlyUnderPrefixedNames",
                 [](nrbf::RecordGraph& g) {
                     for (const char* cls : kNodeClasses)
-                        Rewrite(g, cls,
-                                [](const std::string& n) { return n != "inputs" && n != "hasOutput"; },
-                                [](const std::string& n) { return kTail.count(n) ? "Node+" + n : n; });
+                        Rewrite(
+                            g, cls, [](const std::string& n) { return n != "inputs" && n != "hasOutput"; },
+                            [](const std::string& n) { return kTail.count(n) ? "Node+" + n : n; });
                 }},
         Variant{"NodeFieldsOnlyUnderPlainNames",
                 [](nrbf::RecordGraph& g) {
                     for (const char* cls : kNodeClasses)
-                        Rewrite(g, cls,
-                                [](const std::string& n) { return n != "Node+inputs" && n != "Node+hasOutput"; },
-                                [](const std::string& n) { return n.rfind("Node+", 0) == 0 ? n.substr(5) : n; });
+                        Rewrite(
+                            g, cls, [](const std::string& n) { return n != "Node+inputs" && n != "Node+hasOutput"; },
+                            [](const std::string& n) { return n.rfind("Node+", 0) == 0 ? n.substr(5) : n; });
                 }},
         Variant{"ClassesWithoutMemberTypes",
                 [](nrbf::RecordGraph& g) {
@@ -135,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                             }
                         });
                 }},
-        Variant{"AnyLibraryName", [](nrbf::RecordGraph& g) { g.libraries[0].second = "Game.Scripts, Version=4.2.0.0"; }},
+        Variant{"AnyLibraryName",
+                [](nrbf::RecordGraph& g) { g.libraries[0].second = "Game.Scripts, Version=4.2.0.0"; }},
         Variant{"ExtraMembersAreIgnored",
                 [](nrbf::RecordGraph& g) {
                     ForClass(g, "GeneratorNode", [](nrbf::ClassInfo& info, std::vector<nrbf::Object*>& objects) {
@@ -155,7 +155,6 @@ struct Failure {
 };
 // Shown by its name in test listings and failures (not as raw bytes).
 void PrintTo(const Failure& c, std::ostream* os) { *os << c.name; }
-
 
 class TerrainReadFailures : public TerrainFixture, public ::testing::WithParamInterface<Failure> {};
 
@@ -192,8 +191,9 @@ TEST_P(TerrainReadFailures, LogTheReason) {
     GetParam().change(g);
     TextAsset ta{"Terrains/Bad", Encoded(g)};
     EXPECT_EQ(TerrainModule::LoadTextAsset(&ta, false, 0.0f, 1.0f), nullptr);
-    EXPECT_EQ(log, std::vector<std::string>{std::string("info: Terrain Module file could not be loaded. Terrains/Bad: ") +
-                                            GetParam().reason});
+    EXPECT_EQ(log,
+              std::vector<std::string>{std::string("info: Terrain Module file could not be loaded. Terrains/Bad: ") +
+                                       GetParam().reason});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "member frequency of GeneratorNode has type Int32 where Single is expected"},
         Failure{"ForeignClass",
                 [](nrbf::RecordGraph& g) {
-                    ForClass(g, "SerializableRect", [](nrbf::ClassInfo& info, auto&) { info.name = "System.IO.FileInfo"; });
+                    ForClass(g, "SerializableRect",
+                             [](nrbf::ClassInfo& info, auto&) { info.name = "System.IO.FileInfo"; });
                 },
                 "class System.IO.FileInfo is not a class of this system"},
         Failure{"SystemClassOfOurName",
@@ -295,8 +296,10 @@ TEST_F(TerrainFixture, NullRecordsAndMissingMembersReadAsTheEmptyState) {
     ForClass(g, "OutputNode", [&](nrbf::ClassInfo&, std::vector<nrbf::Object*>& objects) {
         for (auto* o : objects) setNull(*o, g.ClassOf(*o), "color2");
     });
-    Rewrite(g, "GeneratorNode", [](const std::string& n) { return n != "octaves" && n != "Node+hasOutput" && n != "hasOutput"; },
-            [](const std::string& n) { return n; });
+    Rewrite(
+        g, "GeneratorNode",
+        [](const std::string& n) { return n != "octaves" && n != "Node+hasOutput" && n != "hasOutput"; },
+        [](const std::string& n) { return n; });
     std::string error;
     auto doc = TerrainModuleSerializer::Read(Encoded(g), error);
     ASSERT_TRUE(doc) << error;
@@ -318,7 +321,8 @@ TEST_F(TerrainFixture, MalformedBytesGiveTheDecoderReason) {
     bytes.resize(100);
     TextAsset ta{"Terrains/Cut", bytes};
     EXPECT_EQ(TerrainModule::LoadTextAsset(&ta, false, 0, 1), nullptr);
-    EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/Cut: truncated at byte 100"});
+    EXPECT_EQ(log, std::vector<std::string>{
+                       "info: Terrain Module file could not be loaded. Terrains/Cut: truncated at byte 100"});
     log.clear();
     EXPECT_EQ(TerrainModule::LoadTextAsset(nullptr, false, 0, 1), nullptr);
     EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. no text resource"});
@@ -348,7 +352,8 @@ TEST_F(TerrainFixture, LoadPathsResolveInsideTheResourcesRoot) {
     for (const auto& c : cases) {
         log.clear();
         EXPECT_EQ(TerrainModule::Load(c.path, false, 0, 1), nullptr) << c.path;
-        EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. " + c.reason}) << c.path;
+        EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. " + c.reason})
+            << c.path;
     }
     log.clear();
     // Only the part from the first "Resources/" counts; the extension is dropped whatever it is.
@@ -390,9 +395,10 @@ TEST_F(TerrainFixture, MacroThatCannotLoadContributesZero) {
     auto doc = TerrainModule::Load(ProjectPath("Terrains/Outer"), false, 0, 1);
     ASSERT_TRUE(doc && doc->module);
     EXPECT_EQ(doc->module->GetValue(0.3f, 0.2f, 0.1f), 0.0f);
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "info: Terrain Module file could not be loaded. resource path leaves the resources root: ../../x",
-                       "error: MacroNode: Terrain module could not be loaded from Resources/../../x.txt"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{
+                  "info: Terrain Module file could not be loaded. resource path leaves the resources root: ../../x",
+                  "error: MacroNode: Terrain module could not be loaded from Resources/../../x.txt"}));
     // An empty path yields no module and no message.
     log.clear();
     SaveMacroDoc(ProjectPath("Terrains/Empty"), "");
@@ -406,16 +412,18 @@ TEST_F(TerrainFixture, MacroFilesThatIncludeThemselvesFailTheLoad) {
     SaveMacroDoc(ProjectPath("Terrains/Self"), "Resources/Terrains/Self.txt");
     EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/Self"), false, 0, 1), nullptr);
     const std::string loop = "macro files include each other: Terrains/Self -> Terrains/Self";
-    EXPECT_EQ(log, (std::vector<std::string>{"info: Terrain Module file could not be loaded. " + loop,
-                                             "error: MacroNode: Terrain module could not be loaded from Resources/Terrains/Self.txt",
-                                             "info: Terrain Module file could not be loaded. Terrains/Self: " + loop}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "info: Terrain Module file could not be loaded. " + loop,
+                       "error: MacroNode: Terrain module could not be loaded from Resources/Terrains/Self.txt",
+                       "info: Terrain Module file could not be loaded. Terrains/Self: " + loop}));
     log.clear();
     SaveMacroDoc(ProjectPath("Terrains/A"), "Resources/Terrains/B.txt");
     SaveMacroDoc(ProjectPath("Terrains/B"), "Resources/Terrains/A.txt");
     EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/A"), false, 0, 1), nullptr);
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "info: Terrain Module file could not be loaded. Terrains/A: macro files include each other: "
-                          "Terrains/A -> Terrains/B -> Terrains/A");
+    EXPECT_EQ(log.back(),
+              "info: Terrain Module file could not be loaded. Terrains/A: macro files include each other: "
+              "Terrains/A -> Terrains/B -> Terrains/A");
 }
 
 TEST_F(TerrainFixture, MacroOutsideALoadContributesZeroWhenItsFileFails) {
@@ -455,7 +463,8 @@ TEST_F(TerrainFixture, MacroFilesNestAtMost16Deep) {
     // Terrains/D<i> holds a macro of D<i+1>; the last file of a chain holds one generator.
     auto chain = [&](int files) {
         for (int i = 0; i + 1 < files; ++i)
-            SaveMacroDoc(ProjectPath("Terrains/D" + std::to_string(i)), "Resources/Terrains/D" + std::to_string(i + 1) + ".txt");
+            SaveMacroDoc(ProjectPath("Terrains/D" + std::to_string(i)),
+                         "Resources/Terrains/D" + std::to_string(i + 1) + ".txt");
         SaveGeneratorDoc(ProjectPath("Terrains/D" + std::to_string(files - 1)));
     };
     chain(TerrainModule::kMaxMacroDepth);
@@ -465,8 +474,9 @@ TEST_F(TerrainFixture, MacroFilesNestAtMost16Deep) {
     chain(TerrainModule::kMaxMacroDepth + 1);
     EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/D0"), false, 0, 1), nullptr);
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "info: Terrain Module file could not be loaded. Terrains/D0: macro files nested deeper than 16 at "
-                          "Terrains/D16");
+    EXPECT_EQ(log.back(),
+              "info: Terrain Module file could not be loaded. Terrains/D0: macro files nested deeper than 16 at "
+              "Terrains/D16");
 }
 
 TEST_F(TerrainFixture, OneLoadReadsAtMost256Files) {
@@ -492,8 +502,9 @@ TEST_F(TerrainFixture, OneLoadReadsAtMost256Files) {
     // L8 reads L8, then L7 with its 254 files below, and fails at the next L7: the 257th file.
     EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/L8"), false, 0, 1), nullptr);
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "info: Terrain Module file could not be loaded. Terrains/L8: more than 256 macro file loads at "
-                          "Terrains/L7");
+    EXPECT_EQ(log.back(),
+              "info: Terrain Module file could not be loaded. Terrains/L8: more than 256 macro file loads at "
+              "Terrains/L7");
 }
 
 TEST_F(TerrainFixture, GraphsThatFanOutAreRefused) {
@@ -513,9 +524,10 @@ TEST_F(TerrainFixture, GraphsThatFanOutAreRefused) {
     doc.nodes.push_back(out);
     ASSERT_TRUE(doc.Save(ProjectPath("Terrains/Fan")));
     EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/Fan"), false, 0, 1), nullptr);
-    EXPECT_EQ(log, std::vector<std::string>{
-                       "info: Terrain Module file could not be loaded. Terrains/Fan: node graph too large to build: its "
-                       "modules, octaves and keyframes exceed 131072"});
+    EXPECT_EQ(log,
+              std::vector<std::string>{
+                  "info: Terrain Module file could not be loaded. Terrains/Fan: node graph too large to build: its "
+                  "modules, octaves and keyframes exceed 131072"});
 }
 
 TEST_F(TerrainFixture, WorkPerEvaluationIsBounded) {
@@ -524,8 +536,9 @@ TEST_F(TerrainFixture, WorkPerEvaluationIsBounded) {
     s.ridged->octaves = 2000000000;
     ASSERT_TRUE(s.doc->Save(ProjectPath("Terrains/Octaves")));
     EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/Octaves"), false, 0, 1), nullptr);
-    EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/Octaves: generator "
-                                            "'Berge \xC3\xBC \xE5\xB1\xB1' has 2000000000 octaves, more than 64"});
+    EXPECT_EQ(log,
+              std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/Octaves: generator "
+                                       "'Berge \xC3\xBC \xE5\xB1\xB1' has 2000000000 octaves, more than 64"});
     log.clear();
     TerrainModule doc;
     auto gen = std::make_shared<GeneratorNode>(0, 0);
@@ -547,6 +560,7 @@ TEST_F(TerrainFixture, WorkPerEvaluationIsBounded) {
     doc.nodes.push_back(out);
     ASSERT_TRUE(doc.Save(ProjectPath("Terrains/Curves")));
     EXPECT_EQ(TerrainModule::Load(ProjectPath("Terrains/Curves"), false, 0, 1), nullptr);
-    EXPECT_EQ(log, std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/Curves: node graph "
-                                            "too large to build: its modules, octaves and keyframes exceed 131072"});
+    EXPECT_EQ(log,
+              std::vector<std::string>{"info: Terrain Module file could not be loaded. Terrains/Curves: node graph "
+                                       "too large to build: its modules, octaves and keyframes exceed 131072"});
 }

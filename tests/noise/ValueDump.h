@@ -56,5 +56,4 @@ inline std::string DumpValues() {
     return text;
 }
 
-
 }  // namespace noise_test

@@ -10,8 +10,8 @@ using namespace planet;
 TEST(AutoRotate, SpinsByDegreesPerSecondOfScaledTimeAboutLocalAxes) {
     struct Case {
         const char* name;
-        engine::Vec3 start;    // initial Euler angles
-        engine::Vec3 spin;     // degrees per second
+        engine::Vec3 start;  // initial Euler angles
+        engine::Vec3 spin;   // degrees per second
         float timeScale;
         engine::Vec3 forward;  // world forward after one real second
     };

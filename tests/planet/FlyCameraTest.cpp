@@ -102,7 +102,7 @@ TEST(FlyCamera, MovesOncePerPhysicsStepNotPerFrame) {
 TEST(FlyCamera, LevelsItselfWithinTheAlignDistance) {
     FlyRig rig;
     rig.fly.alignDistance = 200.0f;
-    rig.body.transform().SetPosition({0, 150, 0});  // above the planet: away = +y
+    rig.body.transform().SetPosition({0, 150, 0});    // above the planet: away = +y
     rig.body.transform().SetEulerAngles({0, 0, 40});  // rolled 40 degrees
     const engine::Vec3 away(0, 1, 0);
     float lastAngle = engine::Angle(rig.body.transform().up(), away);

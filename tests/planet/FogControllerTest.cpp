@@ -81,11 +81,9 @@ TEST(FogController, FogAndEdgeDensityFollowTheCurvesByDistance) {
         float edge;        // 0.3 + depth
     };
     const Case cases[] = {
-        {0.0f, 0.05f, 1.3f},     // at the centre
-        {25.0f, 0.0375f, 1.05f},
-        {50.0f, 0.025f, 0.8f},
-        {99.0f, 0.0005f, 0.31f},
-        {100.0f, 0.0f, 0.3f},    // exactly at the start distance: shell set, no fog
+        {0.0f, 0.05f, 1.3f},  // at the centre
+        {25.0f, 0.0375f, 1.05f}, {50.0f, 0.025f, 0.8f},
+        {99.0f, 0.0005f, 0.31f}, {100.0f, 0.0f, 0.3f},  // exactly at the start distance: shell set, no fog
     };
     FogRig rig(0.3f);
     rig.engine.Frame(0.02);

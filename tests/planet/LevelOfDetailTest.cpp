@@ -174,7 +174,7 @@ TEST(LevelOfDetail, AngleCullingHidesLeavesFacingAway) {
     f.Generate();
     f.Frames(1);
     for (const auto& r : f.planet->surfaces) r->UpdateLOD();
-    EXPECT_TRUE(f.Root(0).renderer()->enabled());   // TOP
+    EXPECT_TRUE(f.Root(0).renderer()->enabled());  // TOP
     EXPECT_NEAR(f.Root(0).angle, 0.0f, 1e-3f);
     EXPECT_FALSE(f.Root(2).renderer()->enabled());  // BOTTOM
     EXPECT_GT(f.Root(2).angle, 70.0f);
@@ -473,8 +473,8 @@ Expected Measure(const Surface& s, const engine::Mat4& patchMatrix, const Vec3& 
     const Vec3 view = engine::SafeNormalize(planetPos - target);
     const Vec3 toCentre = engine::SafeNormalize(planetPos - e.closest);
     const float denom = std::sqrt(glm::dot(view, view) * glm::dot(toCentre, toCentre));
-    e.angle = denom < 1e-15f ? 0.0f
-                             : glm::degrees(std::acos(std::clamp(glm::dot(view, toCentre) / denom, -1.0f, 1.0f)));
+    e.angle =
+        denom < 1e-15f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(view, toCentre) / denom, -1.0f, 1.0f)));
     return e;
 }
 
@@ -499,7 +499,7 @@ TEST(LevelOfDetail, SweepsRecordTheDefinedDistanceCornerAndAngleOfEveryLeaf) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LodFixture f;
-        f.planet->subdivisions = 5;  // 150 leaves: full culling batches and a partial one
+        f.planet->subdivisions = 5;             // 150 leaves: full culling batches and a partial one
         f.planet->lodDistances = {0.0f, 0.0f};  // nothing splits
         f.planet->lodUpdateInterval = -1.0f;
         auto place = [&] {

@@ -32,30 +32,18 @@ struct NeighbourCase {
 TEST(ModifierGrids, NeighbourFacesOfTheTable) {
     const ModifierGrids g = Encoded(128);
     const NeighbourCase cases[] = {
-        {-1, 5, S::TOP, S::LEFT, 5, 0},
-        {128, 5, S::TOP, S::RIGHT, 122, 0},
-        {5, -1, S::TOP, S::BACK, 122, 0},
-        {5, 128, S::TOP, S::FRONT, 5, 0},
-        {5, 128, S::BACK, S::BOTTOM, 122, 127},
-        {122, 128, S::BOTTOM, S::BACK, 5, 127},
-        {-1, -1, S::TOP, S::LEFT, 0, 0},
-        {-1, 7, S::FRONT, S::LEFT, 127, 7},
-        {128, 7, S::FRONT, S::RIGHT, 0, 7},
-        {7, -1, S::FRONT, S::TOP, 7, 127},
-        {7, 128, S::FRONT, S::BOTTOM, 7, 0},
-        {-1, 7, S::BOTTOM, S::LEFT, 120, 127},
-        {128, 7, S::BOTTOM, S::RIGHT, 7, 127},
-        {-1, 7, S::BACK, S::RIGHT, 127, 7},
-        {128, 7, S::BACK, S::LEFT, 0, 7},
-        {7, -1, S::BACK, S::TOP, 120, 0},
-        {-1, 7, S::LEFT, S::BACK, 127, 7},
-        {128, 7, S::LEFT, S::FRONT, 0, 7},
-        {7, -1, S::LEFT, S::TOP, 0, 7},
-        {7, 128, S::LEFT, S::BOTTOM, 0, 120},
-        {-1, 7, S::RIGHT, S::FRONT, 127, 7},
-        {128, 7, S::RIGHT, S::BACK, 0, 7},
-        {7, -1, S::RIGHT, S::TOP, 127, 120},
-        {7, 128, S::RIGHT, S::BOTTOM, 127, 7},
+        {-1, 5, S::TOP, S::LEFT, 5, 0},         {128, 5, S::TOP, S::RIGHT, 122, 0},
+        {5, -1, S::TOP, S::BACK, 122, 0},       {5, 128, S::TOP, S::FRONT, 5, 0},
+        {5, 128, S::BACK, S::BOTTOM, 122, 127}, {122, 128, S::BOTTOM, S::BACK, 5, 127},
+        {-1, -1, S::TOP, S::LEFT, 0, 0},        {-1, 7, S::FRONT, S::LEFT, 127, 7},
+        {128, 7, S::FRONT, S::RIGHT, 0, 7},     {7, -1, S::FRONT, S::TOP, 7, 127},
+        {7, 128, S::FRONT, S::BOTTOM, 7, 0},    {-1, 7, S::BOTTOM, S::LEFT, 120, 127},
+        {128, 7, S::BOTTOM, S::RIGHT, 7, 127},  {-1, 7, S::BACK, S::RIGHT, 127, 7},
+        {128, 7, S::BACK, S::LEFT, 0, 7},       {7, -1, S::BACK, S::TOP, 120, 0},
+        {-1, 7, S::LEFT, S::BACK, 127, 7},      {128, 7, S::LEFT, S::FRONT, 0, 7},
+        {7, -1, S::LEFT, S::TOP, 0, 7},         {7, 128, S::LEFT, S::BOTTOM, 0, 120},
+        {-1, 7, S::RIGHT, S::FRONT, 127, 7},    {128, 7, S::RIGHT, S::BACK, 0, 7},
+        {7, -1, S::RIGHT, S::TOP, 127, 120},    {7, 128, S::RIGHT, S::BOTTOM, 127, 7},
         {40, 50, S::LEFT, S::LEFT, 40, 50},
     };
     for (const auto& c : cases) {
@@ -89,7 +77,8 @@ TEST(ModifierGrids, InterpolatorsReturnStoredSamplesAtWholePositions) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             const float stored = (*top)[x + 8 * y];
-            EXPECT_EQ(g.GetBilinearInterpolatedModifierAt(static_cast<float>(x), static_cast<float>(y), S::TOP), stored);
+            EXPECT_EQ(g.GetBilinearInterpolatedModifierAt(static_cast<float>(x), static_cast<float>(y), S::TOP),
+                      stored);
             EXPECT_EQ(g.GetBicubicInterpolatedModifierAt(static_cast<float>(x), static_cast<float>(y), S::TOP), stored);
         }
 }

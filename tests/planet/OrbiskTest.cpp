@@ -18,7 +18,7 @@ TEST(Orbisk, CreatePlanetMakesAConfigurablePlanetWithColouring) {
         for (const char* name : {"", "Mars"}) {
             Planet* p = *name ? Orbisk::CreatePlanet(name) : Orbisk::CreatePlanet();
             ASSERT_NE(p, nullptr);
-            engine.Frame(0.02);  // first enabled: nothing is generated
+            engine.Frame(0.02);                                    // first enabled: nothing is generated
             EXPECT_EQ(p->SurfaceGenerated.SubscriberCount(), 1u);  // the colouring
             EXPECT_EQ(p->object().name(), *name ? name : "Planet");
             auto* sc = p->object().GetComponent<SurfaceColor>();
@@ -36,9 +36,10 @@ TEST(Orbisk, ShellsAreTemplateInstancesScaledToTheRadius) {
     engine::Engine engine(planet::test::Headless(false));
     for (const char* path : {"Prefabs/Atmosphere", "Prefabs/Hydrosphere"}) {
         const std::string name = std::string(path).substr(8);
-        engine.resources().RegisterTemplate(path, engine::Template(name, [name](engine::Scene& s, engine::SceneObject* parent) -> engine::SceneObject& {
-            return s.CreateObject(name, parent);
-        }));
+        engine.resources().RegisterTemplate(
+            path, engine::Template(name, [name](engine::Scene& s, engine::SceneObject* parent) -> engine::SceneObject& {
+                return s.CreateObject(name, parent);
+            }));
     }
     engine::SceneObject* atmosphere = Orbisk::CreateAtmosphere(100);
     engine::SceneObject* hydrosphere = Orbisk::CreateHydrosphere(12.5f);

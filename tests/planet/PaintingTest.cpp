@@ -102,10 +102,10 @@ TEST(Painting, SetAndLimits) {
     };
     const Case cases[] = {
         {Planet::BrushMode::SET, 0.0f, 1.0f, 0.4f, 0.4f},
-        {Planet::BrushMode::SET, 0.0f, 1.0f, 3.0f, 1.0f},     // within the high limit
-        {Planet::BrushMode::SET, 0.2f, 0.5f, 0.6f, 0.4f},     // halfway
-        {Planet::BrushMode::SET, 0.2f, 7.0f, 0.6f, 0.6f},     // weight clamped to 1
-        {Planet::BrushMode::ADD, 0.95f, 0.1f, 0.0f, 1.0f},    // beyond the high limit
+        {Planet::BrushMode::SET, 0.0f, 1.0f, 3.0f, 1.0f},   // within the high limit
+        {Planet::BrushMode::SET, 0.2f, 0.5f, 0.6f, 0.4f},   // halfway
+        {Planet::BrushMode::SET, 0.2f, 7.0f, 0.6f, 0.6f},   // weight clamped to 1
+        {Planet::BrushMode::ADD, 0.95f, 0.1f, 0.0f, 1.0f},  // beyond the high limit
         {Planet::BrushMode::SUBSTRACT, -0.95f, 0.1f, 0.0f, -1.0f},
         {Planet::BrushMode::SUBSTRACT, 0.5f, 0.125f, 0.0f, 0.375f},
     };
@@ -147,7 +147,8 @@ TEST(Painting, BrushTextureScalesTheStrength) {
         f.planet->brushStrength = 1.0f;
         f.planet->useBrushTexture = true;
         f.planet->useBrushAlpha = c.alpha;
-        if (c.texture) f.planet->brushTexture = std::make_shared<engine::Texture>(4, 4, engine::Color(0.5f, 0.5f, 0.5f, 0.25f));
+        if (c.texture)
+            f.planet->brushTexture = std::make_shared<engine::Texture>(4, 4, engine::Color(0.5f, 0.5f, 0.5f, 0.25f));
         f.planet->Paint(f.Root(0), Vec2(0.25f, 0.25f));
         EXPECT_NEAR(f.Grid(S::TOP)[32 + 128 * 32], c.expected, 1e-6f) << c.texture << c.alpha;
     }
@@ -178,8 +179,8 @@ TEST(Painting, PaintAtPositionsFarOutsideEveryFaceChangesNothing) {
         float brushSize;
     };
     const Case cases[] = {
-        {{nan, 0.5f}, 0.1f}, {{0.5f, nan}, 0.1f}, {{-inf, 0.5f}, 0.1f}, {{0.5f, inf}, 0.1f},
-        {{-3.0e9f, 0.5f}, 0.1f}, {{0.5f, 3.0e9f}, 0.1f}, {{0.5f, 0.5f}, nan}, {{0.5f, 0.5f}, inf},
+        {{nan, 0.5f}, 0.1f},     {{0.5f, nan}, 0.1f},    {{-inf, 0.5f}, 0.1f}, {{0.5f, inf}, 0.1f},
+        {{-3.0e9f, 0.5f}, 0.1f}, {{0.5f, 3.0e9f}, 0.1f}, {{0.5f, 0.5f}, nan},  {{0.5f, 0.5f}, inf},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pos.x << "," << c.pos.y << " size " << c.brushSize);

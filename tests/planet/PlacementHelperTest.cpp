@@ -34,7 +34,8 @@ PlacementHelper& EverywhereHelper(PlanetFixture& f) {
 
 std::size_t CopiesOn(const Surface& s) {
     std::size_t n = 0;
-    for (auto* so : s.object().GetComponents<SurfaceObjects>()) n += so->surfaceObjects ? so->surfaceObjects->size() : 0;
+    for (auto* so : s.object().GetComponents<SurfaceObjects>())
+        n += so->surfaceObjects ? so->surfaceObjects->size() : 0;
     return n;
 }
 
@@ -68,8 +69,10 @@ TEST(PlacementHelper, OtherLevelsAndSwitchedOffPlacementGetNothing) {
     for (int variant = 0; variant < 2; ++variant) {
         PlanetFixture f(false);
         auto& ph = EverywhereHelper(f);
-        if (variant == 0) ph.lodLevel = 1;  // roots are level 0
-        else ph.automaticPerVertexPlacement = false;
+        if (variant == 0)
+            ph.lodLevel = 1;  // roots are level 0
+        else
+            ph.automaticPerVertexPlacement = false;
         f.Generate();
         EXPECT_TRUE(ph.surfaceObjects.empty());
         for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(f.Root(i).object().GetComponent<SurfaceObjects>(), nullptr);
@@ -178,7 +181,7 @@ TEST(PlacementHelper, InPlayChildrenOfASplitAreDecoratedAndAMergeTakesTheirCopie
     f.planet->lodDistances = {100.0f};
     f.planet->simultaneousSubdivisions = 6;
     engine::Random::InitState(5);  // no draw of exactly 1 in this sequence
-    f.engine.Frame(0.02);  // first-enable step
+    f.engine.Frame(0.02);          // first-enable step
     f.Generate();
     for (int i = 0; i < 6 && ph.surfaceObjects.size() < 24; ++i) f.engine.Frame(0.02);
     ASSERT_EQ(ph.surfaceObjects.size(), 24u);  // four children under each of the six roots

@@ -66,7 +66,7 @@ TEST(PlanetDebugOverlay, LabelTexts) {
 TEST(PlanetDebugOverlay, OneLabelPerVisibleLeafWithYFromTheTop) {
     OverlayFixture f;
     f.planet->SetMaxLodLevel(4);
-    Surface& root = f.Root(5);  // the last root: screenPoint is left at its value
+    Surface& root = f.Root(5);            // the last root: screenPoint is left at its value
     root.closestCorner = Vec3(0, 0, 10);  // the screen centre
     root.lodLevel = 2;
     auto labels = f.Labels();

@@ -25,10 +25,12 @@ TEST(Planet, RootPatchesOfTwoSubdivisionsAreNamedInFaceOrder) {
     f.planet->subdivisions = 2;
     int iterations = 0;
     bool existedAtEachCall = true;
-    f.planet->Generate([&] {
-        ++iterations;
-        existedAtEachCall = existedAtEachCall && f.planet->surfaces.size() == static_cast<std::size_t>(iterations);
-    }, false);
+    f.planet->Generate(
+        [&] {
+            ++iterations;
+            existedAtEachCall = existedAtEachCall && f.planet->surfaces.size() == static_cast<std::size_t>(iterations);
+        },
+        false);
     ASSERT_EQ(f.planet->surfaces.size(), 24u);
     EXPECT_EQ(iterations, 24);
     EXPECT_TRUE(existedAtEachCall);
@@ -219,8 +221,12 @@ TEST(Planet, AppliedMeshRaisesThePlanetEventThenThePatchEvent) {
     f.Generate();
     Surface& s = f.Root(3);
     std::vector<std::string> order;
-    f.planet->SurfaceGenerated.Subscribe([&](Surface& x) { if (&x == &s) order.push_back("planet"); });
-    s.GenerationComplete.Subscribe([&](Surface& x) { if (&x == &s) order.push_back("patch"); });
+    f.planet->SurfaceGenerated.Subscribe([&](Surface& x) {
+        if (&x == &s) order.push_back("planet");
+    });
+    s.GenerationComplete.Subscribe([&](Surface& x) {
+        if (&x == &s) order.push_back("patch");
+    });
     s.GenerateMesh(4);
     EXPECT_EQ(order, (std::vector<std::string>{"planet", "patch"}));
     ASSERT_NE(s.mesh, nullptr);
@@ -279,7 +285,6 @@ TEST(Planet, RegeneratingKeepsPaintedModifiers) {
     EXPECT_EQ(f.planet->surfaces.size(), 6u);
     EXPECT_EQ(f.planet->object().childCount(), 6u);  // the old patches are gone
 }
-
 
 // A terrain whose macro nodes name other terrain files loads through the engine's resources root;
 // a noise root set beforehand is kept.

@@ -122,8 +122,8 @@ int CheckLeaves(const Planet& p, int resolution) {
 
 bool Settled(const Planet& p) {
     const ThreadScheduler* s = ThreadScheduler::Instance();
-    return p.SubdivisionQueue().empty() && p.GenerationQueue().empty() && ThreadScheduler::UnfinishedJobs() == 0 &&
-           s && s->pendingActions() == 0 && ThreadScheduler::waitingActions() == 0;
+    return p.SubdivisionQueue().empty() && p.GenerationQueue().empty() && ThreadScheduler::UnfinishedJobs() == 0 && s &&
+           s->pendingActions() == 0 && ThreadScheduler::waitingActions() == 0;
 }
 
 // Results that arrive while the scheduler is switched off wait for it: refinement goes on and

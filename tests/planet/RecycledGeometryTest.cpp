@@ -34,9 +34,9 @@ struct RecyclingPlanet : PlanetFixture {
         std::set<const void*> out;
         for (const auto& s : planet->surfaces) {
             const engine::Mesh& m = *s->mesh;
-            for (const void* p : {static_cast<const void*>(m.vertices.data()), static_cast<const void*>(m.normals.data()),
-                                  static_cast<const void*>(m.colors.data()), static_cast<const void*>(m.uv.data()),
-                                  static_cast<const void*>(m.triangles.data())})
+            for (const void* p : {static_cast<const void*>(m.vertices.data()),
+                                  static_cast<const void*>(m.normals.data()), static_cast<const void*>(m.colors.data()),
+                                  static_cast<const void*>(m.uv.data()), static_cast<const void*>(m.triangles.data())})
                 out.insert(p);
         }
         return out;
@@ -77,8 +77,7 @@ TEST(RecycledGeometry, ReplacedArraysAreKeptOnlyUpToTheSplitsInFlight) {
         const std::size_t keep = f.planet->RecycledGeometryKeep();
         EXPECT_EQ(keep, 4u * static_cast<std::size_t>(c.simultaneousSubdivisions));
         EXPECT_EQ(f.planet->RecycledGeometryCount(), static_cast<std::size_t>(c.rebuilds));
-        EXPECT_EQ(f.planet->RecycledGeometryBytes(),
-                  static_cast<std::size_t>(c.rebuilds) * f.Root(0).mesh->ByteSize());
+        EXPECT_EQ(f.planet->RecycledGeometryBytes(), static_cast<std::size_t>(c.rebuilds) * f.Root(0).mesh->ByteSize());
         f.engine.Frame(0.02);
         EXPECT_EQ(f.planet->RecycledGeometryCount(), std::min<std::size_t>(keep, static_cast<std::size_t>(c.rebuilds)));
     }

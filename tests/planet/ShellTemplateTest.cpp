@@ -164,9 +164,10 @@ TEST(ShellTemplate, OrbiskWithoutTheFileReportsTheMissingTemplate) {
         std::ofstream(dir / "Prefabs" / "Hydrosphere.txt") << "object Sea\nsphere 1 8\n";
         log.Clear();
         EXPECT_EQ(Orbisk::CreateHydrosphere(5), nullptr);
-        EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                                   "Prefabs/Hydrosphere.txt:2: 'sphere' needs RADIUS > 0, SEGMENTS 3..1024 and RINGS 2..1024",
-                                   "template not found: \"Prefabs/Hydrosphere\"", empty}));
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{
+                      "Prefabs/Hydrosphere.txt:2: 'sphere' needs RADIUS > 0, SEGMENTS 3..1024 and RINGS 2..1024",
+                      "template not found: \"Prefabs/Hydrosphere\"", empty}));
         EXPECT_FALSE(engine.resources().HasTemplate("Prefabs/Hydrosphere"));
     }
     std::filesystem::remove_all(dir);

@@ -18,9 +18,9 @@ std::vector<std::string> Names(const engine::Material& m) {
     return out;
 }
 
-const std::vector<std::string> kBaseOrder = {
-    "_Value1", "_Value2", "_Value3", "_Brightness", "_Color1", "_Color2", "_Color3", "_Color4",
-    "_Texture1", "_Texture2", "_Texture3", "_Texture4", "_UvScale"};
+const std::vector<std::string> kBaseOrder = {"_Value1",   "_Value2",   "_Value3", "_Brightness", "_Color1",
+                                             "_Color2",   "_Color3",   "_Color4", "_Texture1",   "_Texture2",
+                                             "_Texture3", "_Texture4", "_UvScale"};
 const std::vector<std::string> kNormalOrder = {"_Normal1", "_Normal2", "_Normal3", "_Normal4", "_NormalUvScale"};
 const std::vector<std::string> kTailOrder = {"_PolarColor", "_Polarity", "_PolarStrenght", "_EquatorColor", "_Equator"};
 
@@ -74,7 +74,8 @@ TEST(SurfaceColor, ParametersInOrderNormalMapsOnlyWithBumpMaps) {
         f.Generate();
 
         const engine::Material& m = *sc.material;
-        const auto expected = bumps ? Concat({&kBaseOrder, &kNormalOrder, &kTailOrder}) : Concat({&kBaseOrder, &kTailOrder});
+        const auto expected =
+            bumps ? Concat({&kBaseOrder, &kNormalOrder, &kTailOrder}) : Concat({&kBaseOrder, &kTailOrder});
         EXPECT_EQ(Names(m), expected);
         EXPECT_EQ(m.HasProperty("_Normal1"), bumps);
         EXPECT_EQ(m.GetTexture("_Normal1"), bumps ? sc.normal1 : nullptr);

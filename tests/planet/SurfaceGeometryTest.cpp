@@ -69,15 +69,16 @@ TEST(SurfaceGeometry, IndexOrderOfTheSmallestPatch) {
     const SurfaceGeometry g = Build(SurfacePosition::TOP, 1, 0, 0, 2, ShapeWith(std::make_shared<noise::Const>(0.0f)));
     // One quad, then the four skirt strips: first column (4,5), first row (6,7), last column
     // (8,9), last row (10,11).
-    const std::vector<std::int32_t> expected = {0, 2, 1, 2, 3, 1,  0, 4, 2, 2, 4, 5,  0, 1, 6, 6, 1, 7,
-                                                1, 3, 8, 3, 9, 8,  2, 10, 3, 10, 11, 3};
+    const std::vector<std::int32_t> expected = {0, 2, 1, 2, 3, 1, 0, 4, 2, 2, 4,  5, 0,  1,  6,
+                                                6, 1, 7, 1, 3, 8, 3, 9, 8, 2, 10, 3, 10, 11, 3};
     EXPECT_EQ(g.indexbuffer, expected);
 }
 
 TEST(SurfaceGeometry, GridTrianglesOfEveryRowFollowTheQuadOrder) {
     // Quad (r, c) with top-left vertex a = r * d + c gives (a, a + d, a + 1) and (a + d, a + d + 1, a + 1).
     for (int d : {3, 5, 8}) {
-        const SurfaceGeometry g = Build(SurfacePosition::LEFT, 2, 1, 0, d, ShapeWith(std::make_shared<noise::Const>(0.0f)));
+        const SurfaceGeometry g =
+            Build(SurfacePosition::LEFT, 2, 1, 0, d, ShapeWith(std::make_shared<noise::Const>(0.0f)));
         std::size_t t = 0;
         for (int r = 0; r < d - 1; ++r)
             for (int c = 0; c < d - 1; ++c, t += 6) {
@@ -126,9 +127,9 @@ TEST(SurfaceGeometry, NormalsAreUnitOrZeroNeverNaN) {
         Expect expect;
     };
     const PlanetShape shape = ShapeWith(Hills(), 0.0075f);
-    for (const Case c : {Case{"root", 16, 0, false, Expect::Unit}, Case{"level 14 on radius 10", 4, 14, false, Expect::Unit},
-                         Case{"coarse root", 4, 0, false, Expect::UnitOrZero},
-                         Case{"collapsed patch", 4, 0, true, Expect::Zero}}) {
+    for (const Case c :
+         {Case{"root", 16, 0, false, Expect::Unit}, Case{"level 14 on radius 10", 4, 14, false, Expect::Unit},
+          Case{"coarse root", 4, 0, false, Expect::UnitOrZero}, Case{"collapsed patch", 4, 0, true, Expect::Zero}}) {
         SCOPED_TRACE(c.name);
         SurfaceFrame f = RootFrame(SurfacePosition::TOP, 1, 0, 0, c.d);
         const Vec3 size = (f.bottomright - f.topleft) / std::exp2(static_cast<float>(c.level));
@@ -147,9 +148,15 @@ TEST(SurfaceGeometry, NormalsAreUnitOrZeroNeverNaN) {
             EXPECT_GT(glm::dot(n, g.vertices[i]), 0.0f) << i;  // outward
         }
         switch (c.expect) {
-            case Expect::Unit: EXPECT_EQ(zero, 0); break;
-            case Expect::UnitOrZero: EXPECT_GT(zero, 0); break;
-            case Expect::Zero: EXPECT_EQ(zero, static_cast<int>(g.normals.size())); break;
+            case Expect::Unit:
+                EXPECT_EQ(zero, 0);
+                break;
+            case Expect::UnitOrZero:
+                EXPECT_GT(zero, 0);
+                break;
+            case Expect::Zero:
+                EXPECT_EQ(zero, static_cast<int>(g.normals.size()));
+                break;
         }
         if (c.level > 0) {
             // The edges are short enough that their cross product is below 1e-5.
@@ -177,8 +184,10 @@ TEST(SurfaceGeometry, ColoursAreTheOnePointTerrainValuesBitForBit) {
         int sx, sy;
     };
     // Painted and unpainted grids, both samplers, patches inside a face and on its edges.
-    const Case cases[] = {{true, true, SurfacePosition::FRONT, 1, 0},  {true, false, SurfacePosition::FRONT, 1, 0},
-                          {false, true, SurfacePosition::FRONT, 1, 1}, {false, false, SurfacePosition::LEFT, 0, 0},
+    const Case cases[] = {{true, true, SurfacePosition::FRONT, 1, 0},
+                          {true, false, SurfacePosition::FRONT, 1, 0},
+                          {false, true, SurfacePosition::FRONT, 1, 1},
+                          {false, false, SurfacePosition::LEFT, 0, 0},
                           {true, true, SurfacePosition::LEFT, 0, 0}};
     for (const Case& cs : cases) {
         SCOPED_TRACE(testing::Message() << cs.painted << cs.bicubic << static_cast<int>(cs.face));
@@ -197,8 +206,10 @@ TEST(SurfaceGeometry, ColoursAreTheOnePointTerrainValuesBitForBit) {
         for (int r = 0; r < d; ++r)
             for (int c = 0; c < d; ++c) {
                 Vec3 q(0.0f);
-                if (step.x == 0.0f) q = Vec3(frame.topleft.x, frame.topleft.y + step.y * r, frame.topleft.z + step.z * c);
-                if (step.z == 0.0f) q = Vec3(frame.topleft.x + step.x * c, frame.topleft.y + step.y * r, frame.topleft.z);
+                if (step.x == 0.0f)
+                    q = Vec3(frame.topleft.x, frame.topleft.y + step.y * r, frame.topleft.z + step.z * c);
+                if (step.z == 0.0f)
+                    q = Vec3(frame.topleft.x + step.x * c, frame.topleft.y + step.y * r, frame.topleft.z);
                 Vec3 p = SperifyPoint(q);
                 const float h = shape.module->GetValue(p.x, p.y, p.z);
                 const float row = frame.modifierStartX + frame.modifierMultiplier * c;
@@ -227,7 +238,8 @@ TEST(SurfaceGeometry, NeighbouringPatchesShareEdgePositionsAndNormals) {
         int ax, ay, bx, by;
         bool alongColumns;  // b is to the right of a (else below)
     };
-    for (const Pair pr : {Pair{SurfacePosition::TOP, 0, 0, 1, 0, true}, Pair{SurfacePosition::LEFT, 1, 0, 1, 1, false}}) {
+    for (const Pair pr :
+         {Pair{SurfacePosition::TOP, 0, 0, 1, 0, true}, Pair{SurfacePosition::LEFT, 1, 0, 1, 1, false}}) {
         const SurfaceGeometry a = Build(pr.face, 2, pr.ax, pr.ay, d, shape);
         const SurfaceGeometry b = Build(pr.face, 2, pr.bx, pr.by, d, shape);
         for (int k = 0; k < d; ++k) {
@@ -245,10 +257,14 @@ TEST(SurfaceGeometry, SkirtsHangTwoAndAHalfPercentOfTheRadiusBelowTheirEdge) {
     const SurfaceGeometry g = Build(SurfacePosition::BACK, 1, 0, 0, d, shape);
     auto gridOf = [d](int block, int k) {
         switch (block) {
-            case 0: return k * d;
-            case 1: return k;
-            case 2: return k * d + d - 1;
-            default: return (d - 1) * d + k;
+            case 0:
+                return k * d;
+            case 1:
+                return k;
+            case 2:
+                return k * d + d - 1;
+            default:
+                return (d - 1) * d + k;
         }
     };
     for (int block = 0; block < 4; ++block)

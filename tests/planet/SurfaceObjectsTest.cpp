@@ -56,9 +56,8 @@ TEST(SurfaceObjects, OnlyVerticesInsideBothRangesQualify) {
         bool placed;
     };
     const Case cases[] = {
-        {0.19f, 0.1f, false}, {0.2f, 0.1f, true},   {0.225f, 0.0f, true}, {0.25f, 0.7f, true},
-        {0.26f, 0.1f, false}, {kNaN, 0.1f, false},  {0.22f, 0.71f, false}, {0.22f, -0.01f, false},
-        {0.22f, kNaN, false},
+        {0.19f, 0.1f, false}, {0.2f, 0.1f, true},    {0.225f, 0.0f, true},   {0.25f, 0.7f, true},  {0.26f, 0.1f, false},
+        {kNaN, 0.1f, false},  {0.22f, 0.71f, false}, {0.22f, -0.01f, false}, {0.22f, kNaN, false},
     };
     std::vector<std::pair<float, float>> hp;
     for (const Case& c : cases) hp.emplace_back(c.height, c.polarity);
@@ -106,7 +105,8 @@ TEST(SurfaceObjects, RandomDrawsComeInTheOrderChanceThenScaleThenThreeAngles) {
         SCOPED_TRACE(i);
         EXPECT_EQ(t.position().x, static_cast<float>(i));
         EXPECT_EQ(t.localScale(), Vec3(2 + s, 1, 1 + 0.5f * s));
-        const engine::Quat expected = engine::LookAlong(Vec3(0, 1, 0)) * engine::Euler(Vec3(10 + 0 * r1, 90 * r2, 30 * r3));
+        const engine::Quat expected =
+            engine::LookAlong(Vec3(0, 1, 0)) * engine::Euler(Vec3(10 + 0 * r1, 90 * r2, 30 * r3));
         EXPECT_LT(engine::Angle(t.rotation(), expected), 0.01f);
     }
     EXPECT_EQ(k, so.surfaceObjects->size());
@@ -166,10 +166,10 @@ TEST(SurfaceObjects, BrokenInputsAreLoggedAndPlaceNothing) {
     so.Populate(*h.surface, Tree());
     EXPECT_TRUE(so.surfaceObjects->empty());
 
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "SurfaceObjects: no object template, nothing placed on Surface0",
-                               "SurfaceObjects: mesh arrays of Surface0 differ in length, nothing placed",
-                               "SurfaceObjects: Surface0 has no mesh, nothing placed"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"SurfaceObjects: no object template, nothing placed on Surface0",
+                                        "SurfaceObjects: mesh arrays of Surface0 differ in length, nothing placed",
+                                        "SurfaceObjects: Surface0 has no mesh, nothing placed"}));
 }
 
 TEST(SurfaceObjects, NewComponentsShareThePlacementDefaults) {
@@ -180,9 +180,12 @@ TEST(SurfaceObjects, NewComponentsShareThePlacementDefaults) {
     EXPECT_TRUE(ph.automaticPerVertexPlacement);
     EXPECT_EQ(ph.lodLevel, 0);
     const std::vector<float> expected{0.2f, 0.2f, 0.25f, 0.0f, 0.7f};
-    EXPECT_EQ((std::vector<float>{so.objectChance, so.minHeight, so.maxHeight, so.minPolarity, so.maxPolarity}), expected);
-    EXPECT_EQ((std::vector<float>{ph.objectChance, ph.minHeight, ph.maxHeight, ph.minPolarity, ph.maxPolarity}), expected);
-    for (const auto& [a, b, name] : {std::tuple{so.scale, ph.scale, "scale"}, {so.rotation, ph.rotation, "rotation"},
+    EXPECT_EQ((std::vector<float>{so.objectChance, so.minHeight, so.maxHeight, so.minPolarity, so.maxPolarity}),
+              expected);
+    EXPECT_EQ((std::vector<float>{ph.objectChance, ph.minHeight, ph.maxHeight, ph.minPolarity, ph.maxPolarity}),
+              expected);
+    for (const auto& [a, b, name] : {std::tuple{so.scale, ph.scale, "scale"},
+                                     {so.rotation, ph.rotation, "rotation"},
                                      {so.scaleVariation, ph.scaleVariation, "scaleVariation"},
                                      {so.rotationVariation, ph.rotationVariation, "rotationVariation"}}) {
         SCOPED_TRACE(name);

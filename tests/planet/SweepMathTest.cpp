@@ -119,9 +119,9 @@ TEST(SweepMath, CullingAnglesAtTheEnds) {
     float x[4] = {0.0f, 0.0f, 0.0f, 5.0f}, y[4] = {10.0f, -10.0f, 0.0f, 0.0f}, z[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float out[4];
     CullingAngles4(view, centre, x, y, z, out);
-    EXPECT_EQ(out[0], 0.0f);  // facing the viewer
+    EXPECT_EQ(out[0], 0.0f);             // facing the viewer
     EXPECT_NEAR(out[1], 180.0f, 1e-4f);  // the far side
-    EXPECT_EQ(out[2], 0.0f);  // on the centre: no direction
+    EXPECT_EQ(out[2], 0.0f);             // on the centre: no direction
     EXPECT_NEAR(out[3], 90.0f, 1e-4f);
 }
 

@@ -68,7 +68,8 @@ void ResetProcessState() {
     gameplay::ArrowPointer::follow_bool = false;
     destination::done = destination::start_timer_bool = false;
     destination::timer_f = 0.0f;
-    gameplay::check_animation::idle_bool = gameplay::check_animation::walk_bool = gameplay::check_animation::run_bool = false;
+    gameplay::check_animation::idle_bool = gameplay::check_animation::walk_bool = gameplay::check_animation::run_bool =
+        false;
     SimpleJoystick::drag_bool = false;
     SimpleJoystick::HorizintalAxis.reset();
     SimpleJoystick::VerticalAxis.reset();
@@ -222,8 +223,11 @@ TEST_P(EveryMissionScene, HoldsItsWorld) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, EveryMissionScene, ::testing::Range(GameScenes::kFirstMission, GameScenes::kLastMission + 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Scene" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Scenes, EveryMissionScene,
+                         ::testing::Range(GameScenes::kFirstMission, GameScenes::kLastMission + 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Scene" + std::to_string(info.param);
+                         });
 
 // Mission 1: the briefing ends, the airliner lands and lets the tourists out, and the guide,
 // walked by a finger holding the joystick forward, reaches the stair; the camera sweep clears
@@ -231,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, EveryMissionScene, ::testing::Range(GameScenes:
 TEST_F(MissionScenesTest, TheFirstWalkingMissionIsClearedByTheJoystick) {
     engine.StartScene(3);
     ASSERT_TRUE(RunUntil([&] { return BriefingOver(); }, 30.0));
-    Frames(1);  // the controls shown with the gameplay UI start
+    Frames(1);                                    // the controls shown with the gameplay UI start
     EXPECT_TRUE(Find("Tourists")->activeSelf());  // the plane has landed
     EXPECT_TRUE(Find("Stair")->activeSelf());
     const engine::Vec3 start = Find("Guide")->transform().position();
@@ -314,7 +318,8 @@ TEST_F(MissionScenesTest, DrivingScenesShowTheChosenTrailerAndTheCameraViews) {
         for (int model = 0; model <= 2; ++model)
             EXPECT_EQ(Find(("Trailer" + std::to_string(model)).c_str())->activeSelf(), model == chosen) << model;
         std::size_t logs = 0;
-        for (auto* log : scene().FindObjectsOfType<gameplay::triiger_woods>(true)) logs += log->object().activeInHierarchy();
+        for (auto* log : scene().FindObjectsOfType<gameplay::triiger_woods>(true))
+            logs += log->object().activeInHierarchy();
         EXPECT_EQ(logs, chosen == 2 ? 0u : 6u);
     }
     engine::SceneObject* camera = Find("Main Camera");

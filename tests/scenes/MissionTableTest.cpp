@@ -123,7 +123,9 @@ TEST(MissionTableTest, RefusesBlocksThatCannotMakeAMission) {
     // A repeated block: the first one counts.
     engine::LogCapture log;
     const MissionTable t = MissionTable::Parse(
-        "[scene 3]\nkind walking\nstart 1 1 0\ngoal volume 1 1\n[scene 3]\nkind walking\nstart 2 2 0\ngoal volume 1 1\n", "t");
+        "[scene 3]\nkind walking\nstart 1 1 0\ngoal volume 1 1\n[scene 3]\nkind walking\nstart 2 2 0\ngoal volume 1 "
+        "1\n",
+        "t");
     EXPECT_TRUE(log.Contains("t line 5: scene 3 repeats an earlier block; the block is left out"));
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t.Find(3)->start, engine::Vec2(1, 1));

@@ -34,7 +34,8 @@ struct Drive {
 
     // The ground's top face passes through the origin, tilted by `slope` degrees about x
     // (positive: +z runs downhill); the bus stands on it at `z`, facing +z (or -z with `backwards`).
-    explicit Drive(int wheels = 4, bool withTrailer = false, float slope = 0.0f, bool backwards = false, float z = 0.0f) {
+    explicit Drive(int wheels = 4, bool withTrailer = false, float slope = 0.0f, bool backwards = false,
+                   float z = 0.0f) {
         engine::Scene& s = engine.scene();
         const engine::Quat tilt = engine::Euler(slope, 0.0f, 0.0f);
         ground = &s.CreateObject("Road");

@@ -89,9 +89,7 @@ protected:
             Frame();
         }
     }
-    void Touch(InputEvent::Kind kind, int finger, Vec2 at) {
-        input.Queue({kind, {}, finger, at});
-    }
+    void Touch(InputEvent::Kind kind, int finger, Vec2 at) { input.Queue({kind, {}, finger, at}); }
 
     Engine engine;
     ScriptedInput input;
@@ -122,8 +120,8 @@ Vec2 OnCircle(float deg) { return kHub + 80.0f * Vec2(std::cos(deg * kDeg2Rad), 
 TEST_F(DrivingControlsTest, DraggingTheWheelRoundItsHubSteers) {
     struct Case {
         const char* what;
-        float from, to;   // pointer angles round the hub, counter-clockwise
-        float steering;   // expected Horizontal
+        float from, to;  // pointer angles round the hub, counter-clockwise
+        float steering;  // expected Horizontal
     };
     const float max = 270.0f;
     const std::vector<Case> cases{
@@ -212,13 +210,13 @@ TEST_F(DrivingControlsTest, ButtonsModeSteersWithButtonsAndThePedalsWorkInBothMo
 
 TEST_F(DrivingControlsTest, TwoFingersSteerAndAccelerateAtOnce) {
     Build(1);
-    input.PointerDown({740, 170});                       // accelerate, finger 0
-    Touch(InputEvent::Kind::TouchDown, 1, {340, 60});    // left, finger 1
+    input.PointerDown({740, 170});                     // accelerate, finger 0
+    Touch(InputEvent::Kind::TouchDown, 1, {340, 60});  // left, finger 1
     Frame();
     EXPECT_EQ(Axis("Vertical"), 1.0f);
     EXPECT_EQ(Axis("Horizontal"), -1.0f);
     Touch(InputEvent::Kind::TouchUp, 1, {340, 60});
-    Touch(InputEvent::Kind::TouchDown, 2, {440, 60});    // right, finger 2
+    Touch(InputEvent::Kind::TouchDown, 2, {440, 60});  // right, finger 2
     Frame();
     EXPECT_EQ(Axis("Horizontal"), 1.0f);
     EXPECT_EQ(Axis("Vertical"), 1.0f);

@@ -19,7 +19,9 @@ struct Ticker : Component {
 };
 
 struct Idle : Component {
-    Idle() { RegisterOperation("Fire", [this] { ++fired; }); }
+    Idle() {
+        RegisterOperation("Fire", [this] { ++fired; });
+    }
     int fired = 0;
 };
 
@@ -30,8 +32,8 @@ void BM_FrameDispatch(benchmark::State& state) {
     for (int i = 0; i < n; ++i) engine.scene().CreateObject("o").AddComponent<Ticker>();
     engine.Frame(0.001);
     for (auto _ : state) engine.scene().DispatchFrame();
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000);
 
@@ -41,8 +43,8 @@ void BM_WholeFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) engine.scene().CreateObject("o").AddComponent<Ticker>();
     for (auto _ : state) engine.Frame(1.0 / 60.0);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WholeFrame)->Arg(10000);
 

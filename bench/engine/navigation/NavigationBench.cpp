@@ -20,7 +20,7 @@ using namespace engine::navigation;
 namespace {
 
 constexpr float kLevel = 200.0f;
-constexpr int kBlocks = 10;              // 10 x 10 blocks of 20 m
+constexpr int kBlocks = 10;  // 10 x 10 blocks of 20 m
 constexpr float kBlock = kLevel / kBlocks;
 
 EngineOptions Headless() {
@@ -52,7 +52,9 @@ void BuildTown(Scene& scene) {
 }
 
 // Street crossing (k, l), k and l in 0..kBlocks.
-Vec3 Crossing(int k, int l) { return {-kLevel / 2 + kBlock * static_cast<float>(k), 0, -kLevel / 2 + kBlock * static_cast<float>(l)}; }
+Vec3 Crossing(int k, int l) {
+    return {-kLevel / 2 + kBlock * static_cast<float>(k), 0, -kLevel / 2 + kBlock * static_cast<float>(l)};
+}
 
 void BM_BakeTown(benchmark::State& state) {
     Engine engine(Headless());

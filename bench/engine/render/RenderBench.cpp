@@ -97,7 +97,8 @@ struct Scene {
         SceneObject& root = engine->scene().CreateObject("Planet");
         for (int i = 0; i < count; ++i) {
             SceneObject& o = engine->scene().CreateObject("Patch", &root);
-            o.transform().SetLocalPosition(Vec3((i % across - across / 2) * spacing, 0, (i / across - across / 2) * spacing));
+            o.transform().SetLocalPosition(
+                Vec3((i % across - across / 2) * spacing, 0, (i / across - across / 2) * spacing));
             o.transform().SetLocalScale(Vec3(spacing * 0.9f));
             auto mesh = Patch(side);
             arrayBytes += mesh->ByteSize();
@@ -124,8 +125,8 @@ void BM_Collect(benchmark::State& state) {
         benchmark::DoNotOptimize(visible);
     }
     state.counters["visible"] = static_cast<double>(visible);
-    state.counters["ns_per_mesh"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_mesh"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Submit(benchmark::State& state, int side) {
@@ -148,8 +149,8 @@ void Submit(benchmark::State& state, int side) {
     }
     state.counters["visible"] = static_cast<double>(s.system->Collect()[0].items.size());
     state.counters["draw_calls"] = s.gl->stats().drawCalls;
-    state.counters["ns_per_mesh"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_mesh"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["gpu_bytes_per_mesh"] = static_cast<double>(s.gl->gpuBufferBytes()) / count;
     state.counters["array_bytes_per_mesh"] = static_cast<double>(s.arrayBytes) / count;
     state.counters["gpu_over_arrays"] = static_cast<double>(s.gl->gpuBufferBytes()) / static_cast<double>(s.arrayBytes);

@@ -19,7 +19,10 @@ std::vector<T> Read(const tinygltf::Model& m, int accessor) {
     const auto& a = m.accessors.at(static_cast<std::size_t>(accessor));
     const auto& v = m.bufferViews.at(static_cast<std::size_t>(a.bufferView));
     const auto& b = m.buffers.at(static_cast<std::size_t>(v.buffer));
-    const std::size_t comps = a.type == TINYGLTF_TYPE_SCALAR ? 1 : a.type == TINYGLTF_TYPE_VEC2 ? 2 : a.type == TINYGLTF_TYPE_VEC3 ? 3 : 4;
+    const std::size_t comps = a.type == TINYGLTF_TYPE_SCALAR ? 1
+                              : a.type == TINYGLTF_TYPE_VEC2 ? 2
+                              : a.type == TINYGLTF_TYPE_VEC3 ? 3
+                                                             : 4;
     std::vector<T> out(a.count * comps);
     std::memcpy(out.data(), b.data.data() + v.byteOffset + a.byteOffset, out.size() * sizeof(T));
     return out;

@@ -51,11 +51,11 @@ RunResult RunCommand(const std::string& command) {
 
 struct Case {
     const char* name;
-    bool window;          // under Xvfb; otherwise --headless
-    const char* flags;    // frames and flight
+    bool window;                  // under Xvfb; otherwise --headless
+    const char* flags;            // frames and flight
     double minPlanet, maxPlanet;  // share of the frame that is not dark space
-    int landClasses;      // land colours (sand, grass, rock, snow) each on at least 0.3% of the frame
-    bool spaceInCorners;  // the top corners show dark space
+    int landClasses;              // land colours (sand, grass, rock, snow) each on at least 0.3% of the frame
+    bool spaceInCorners;          // the top corners show dark space
 };
 
 // Test names and failure messages show the case by its name.
@@ -142,8 +142,12 @@ TEST(ShotMeasures, ClassifyAndMeasureSyntheticImages) {
         int r, g, b, expected;
     };
     const Colour colours[] = {
-        {0, 0, 3, -1},          {201, 186, 140, shot::kSand}, {92, 140, 62, shot::kGrass},
-        {128, 104, 80, shot::kRock}, {244, 244, 240, shot::kSnow}, {20, 60, 110, shot::kSea},
+        {0, 0, 3, -1},
+        {201, 186, 140, shot::kSand},
+        {92, 140, 62, shot::kGrass},
+        {128, 104, 80, shot::kRock},
+        {244, 244, 240, shot::kSnow},
+        {20, 60, 110, shot::kSea},
         {128, 128, 128, -1},
     };
     for (const Colour& c : colours) {
@@ -158,7 +162,8 @@ TEST(ShotMeasures, ClassifyAndMeasureSyntheticImages) {
         for (int x = 0; x < 10; ++x) {
             std::uint8_t* p = &img.rgb[(y * 10 + x) * 3];
             const Colour& c = x < 5 ? colours[2] : colours[4];
-            p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g), p[2] = static_cast<std::uint8_t>(c.b);
+            p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g),
+            p[2] = static_cast<std::uint8_t>(c.b);
         }
     EXPECT_DOUBLE_EQ(shot::SpaceFraction(img), 0.5);
     const auto classes = shot::SurfaceClasses(img);

@@ -40,9 +40,7 @@ ParseResult ParseArgs(std::vector<std::string> args, ViewerOptions& o) {
     return Parse(static_cast<int>(argv.size()), argv.data(), o);
 }
 
-engine::EngineOptions ContentEngine() {
-    return testsupport::HeadlessOptions(false, TG_CONTENT_DIR);
-}
+engine::EngineOptions ContentEngine() { return testsupport::HeadlessOptions(false, TG_CONTENT_DIR); }
 
 const std::string kContinents = std::string(TG_CONTENT_DIR) + "/terrains/Continents.txt";
 
@@ -82,15 +80,9 @@ TEST(ViewerOptions, HelpAndUsageErrors) {
         const char* needle;
     };
     const Case cases[] = {
-        {{"--help"}, 0, "--fly-to"},
-        {{"--frames"}, 2, "--frames"},
-        {{"--frames", "0"}, 2, "--frames"},
-        {{"--frames", "many"}, 2, "--frames"},
-        {{"--size", "320"}, 2, "WxH"},
-        {{"--size", "0x10"}, 2, "WxH"},
-        {{"--fly-to", "-3"}, 2, "--fly-to"},
-        {{"--bogus"}, 2, "--bogus"},
-        {{"a.txt", "b.txt"}, 2, "b.txt"},
+        {{"--help"}, 0, "--fly-to"},           {{"--frames"}, 2, "--frames"}, {{"--frames", "0"}, 2, "--frames"},
+        {{"--frames", "many"}, 2, "--frames"}, {{"--size", "320"}, 2, "WxH"}, {{"--size", "0x10"}, 2, "WxH"},
+        {{"--fly-to", "-3"}, 2, "--fly-to"},   {{"--bogus"}, 2, "--bogus"},   {{"a.txt", "b.txt"}, 2, "b.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -108,8 +100,8 @@ TEST(ViewerOptions, SizeText) {
         bool ok;
         int w, h;
     };
-    const Case cases[] = {{"320x240", true, 320, 240}, {"1x1", true, 1, 1},     {"16384x2", true, 16384, 2},
-                          {"16385x2", false, 0, 0},    {"x240", false, 0, 0},   {"320x", false, 0, 0},
+    const Case cases[] = {{"320x240", true, 320, 240}, {"1x1", true, 1, 1},       {"16384x2", true, 16384, 2},
+                          {"16385x2", false, 0, 0},    {"x240", false, 0, 0},     {"320x", false, 0, 0},
                           {"320X240", false, 0, 0},    {"32a0x240", false, 0, 0}, {"320x240x2", false, 0, 0},
                           {"-3x4", false, 0, 0}};
     for (const Case& c : cases) {
@@ -131,14 +123,9 @@ TEST(KeyAxes, HeldKeysDriveTheFlyAxes) {
         float horizontal, vertical;
     };
     const Step steps[] = {
-        {{"w"}, {}, 0, 1},
-        {{"a"}, {}, -1, 1},
-        {{"s"}, {}, -1, 0},  // w and s cancel
-        {{}, {"w", "a"}, 0, -1},
-        {{"right"}, {"s"}, 1, 0},
-        {{"up"}, {"right"}, 0, 1},
-        {{"down"}, {}, 0, 0},
-        {{}, {"up", "down"}, 0, 0},
+        {{"w"}, {}, 0, 1},       {{"a"}, {}, -1, 1},         {{"s"}, {}, -1, 0},  // w and s cancel
+        {{}, {"w", "a"}, 0, -1}, {{"right"}, {"s"}, 1, 0},   {{"up"}, {"right"}, 0, 1},
+        {{"down"}, {}, 0, 0},    {{}, {"up", "down"}, 0, 0},
     };
     engine::Engine engine(ContentEngine());
     engine::ScriptedInput scripted;
@@ -274,7 +261,8 @@ TEST(ClipPlanes, FollowTheHeightAboveThePlanet) {
         float distance;
         float nearPlane;
     };
-    for (const Case c : {Case{kOrbitDistance, 0.05f * (kOrbitDistance - top)}, Case{top + 1.0f, 0.05f}, Case{top, 0.01f}}) {
+    for (const Case c :
+         {Case{kOrbitDistance, 0.05f * (kOrbitDistance - top)}, Case{top + 1.0f, 0.05f}, Case{top, 0.01f}}) {
         s->cameraObject->transform().SetPosition({0, 0, -c.distance});
         clip->Fit();
         EXPECT_NEAR(s->camera->nearClipPlane, c.nearPlane, 1e-4f);
@@ -351,7 +339,7 @@ TEST(ViewerHud, KeysToggleHelpOverlaysAndTakeScreenshots) {
         int shots;
     };
     const Step steps[] = {
-        {"f1", true, false, false, 0}, {"f3", true, true, false, 0},  {"f4", true, false, true, 0},
+        {"f1", true, false, false, 0}, {"f3", true, true, false, 0},   {"f4", true, false, true, 0},
         {"f4", true, false, false, 0}, {"f12", true, false, false, 1}, {"f1", false, false, false, 1},
     };
     for (const Step& st : steps) {

@@ -42,7 +42,10 @@ std::vector<T> Read(const tinygltf::Model& m, int accessor) {
     const auto& a = m.accessors.at(static_cast<std::size_t>(accessor));
     const auto& v = m.bufferViews.at(static_cast<std::size_t>(a.bufferView));
     const auto& b = m.buffers.at(static_cast<std::size_t>(v.buffer));
-    const std::size_t comps = a.type == TINYGLTF_TYPE_SCALAR ? 1 : a.type == TINYGLTF_TYPE_VEC2 ? 2 : a.type == TINYGLTF_TYPE_VEC3 ? 3 : 4;
+    const std::size_t comps = a.type == TINYGLTF_TYPE_SCALAR ? 1
+                              : a.type == TINYGLTF_TYPE_VEC2 ? 2
+                              : a.type == TINYGLTF_TYPE_VEC3 ? 3
+                                                             : 4;
     std::vector<T> out(a.count * comps);
     std::memcpy(out.data(), b.data.data() + v.byteOffset + a.byteOffset, out.size() * sizeof(T));
     return out;
@@ -66,8 +69,10 @@ std::uint8_t ToSrgbByte(float linear) {
 TEST(TerrainToolMesh, NormalsOfACoarseRidgedPlanetAreUnitOrZero) {
     TempDir dir;
     const fs::path out = dir.path / "coarse.glb";
-    ASSERT_EQ(Shell(kTool + " mesh " + kTerrains + "Continents.txt --subdivisions 3 --resolution 2 --radius 10 "
-                          "--height-variation 0.0075 --out " + out.string()),
+    ASSERT_EQ(Shell(kTool + " mesh " + kTerrains +
+                    "Continents.txt --subdivisions 3 --resolution 2 --radius 10 "
+                    "--height-variation 0.0075 --out " +
+                    out.string()),
               0);
     const tinygltf::Model model = Load(out);
     ASSERT_EQ(model.meshes.size(), 54u);

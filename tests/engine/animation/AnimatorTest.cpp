@@ -200,8 +200,8 @@ TEST(AnimationClip, SamplingInterpolatesHoldsAndWraps) {
         float t;
         Vec3 expected;
     };
-    for (const Case& c : {Case{-1.0f, {0, 0, 0}}, Case{0.5f, {5, 0, 0}}, Case{1.0f, {10, 0, 0}}, Case{1.5f, {10, 10, 0}},
-                          Case{5.0f, {10, 20, 0}}}) {
+    for (const Case& c : {Case{-1.0f, {0, 0, 0}}, Case{0.5f, {5, 0, 0}}, Case{1.0f, {10, 0, 0}},
+                          Case{1.5f, {10, 10, 0}}, Case{5.0f, {10, 20, 0}}}) {
         const Vec3 v = AnimationClip::Evaluate(once.tracks()[0].positions, once.WrapTime(c.t));
         EXPECT_NEAR(glm::length(v - c.expected), 0.0f, 1e-5f) << c.t;
     }

@@ -115,7 +115,7 @@ TEST(ClipEvents, RunOncePerPassInTimeOrder) {
     auto& p = obj.AddComponent<ClipPlayer>();
     p.AddClip(clip);
     p.Play("intro");
-    engine.RunFrames(4, 0.1);   // frames 1..4: 0.4 s
+    engine.RunFrames(4, 0.1);  // frames 1..4: 0.4 s
     EXPECT_EQ(j, (std::vector<std::string>{"Start 1"}));
     engine.RunFrames(10, 0.1);  // past the end
     EXPECT_EQ(j, (std::vector<std::string>{"Start 1", "Middle 5", "End 10"}));

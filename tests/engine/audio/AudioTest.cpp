@@ -83,7 +83,8 @@ TEST_F(AudioTest, WaveLengthFromTheHeaderAndMalformedFilesRejected) {
         int channels, rate, bits, frames;
         float seconds;
     };
-    for (const Case& c : {Case{1, 8000, 8, 8000, 1.0f}, Case{2, 44100, 16, 22050, 0.5f}, Case{2, 48000, 24, 12000, 0.25f}}) {
+    for (const Case& c :
+         {Case{1, 8000, 8, 8000, 1.0f}, Case{2, 44100, 16, 22050, 0.5f}, Case{2, 48000, 24, 12000, 0.25f}}) {
         auto clip = AudioClip::FromWave("w", Wave(c.channels, c.rate, c.bits, c.frames));
         ASSERT_TRUE(clip);
         EXPECT_FLOAT_EQ(clip->length(), c.seconds);
@@ -105,7 +106,8 @@ TEST_F(AudioTest, ClipsLoadByResourcePathAndMissingOnesAreSilent) {
     fs::create_directories(root / "Sounds");
     {
         auto w = Wave(1, 1000, 8, 1500);
-        std::ofstream(root / "Sounds/click.wav", std::ios::binary).write(reinterpret_cast<const char*>(w.data()), static_cast<std::streamsize>(w.size()));
+        std::ofstream(root / "Sounds/click.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(w.data()), static_cast<std::streamsize>(w.size()));
     }
     engine_.resources().SetRoot(root);
     auto click = AudioClip::Load("Sounds/click.wav");
@@ -208,6 +210,6 @@ TEST_F(AudioTest, MissingClipsAreLoggedNoOps) {
     EXPECT_FALSE(s.isPlaying());
     EXPECT_TRUE(SilentBackend().played().empty());
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"AudioSource: no clip to play (Speaker)",
-                                                    "AudioSource: PlayOneShot without a clip (Speaker)",
-                                                    "AudioSource: PlayOneShot without a clip (Speaker)"}));
+                                                     "AudioSource: PlayOneShot without a clip (Speaker)",
+                                                     "AudioSource: PlayOneShot without a clip (Speaker)"}));
 }

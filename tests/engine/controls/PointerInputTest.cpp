@@ -97,7 +97,7 @@ TEST_F(PointerInputTest, DownDragUpGoToTheHandlerUnderThePointer) {
     Frame();
     input.PointerMove({60, 40});
     Frame();
-    Frame();  // held still: no drag
+    Frame();                       // held still: no drag
     input.PointerMove({250, 50});  // over the other handler: still the pressed one's drag
     Frame();
     input.PointerUp({250, 50});
@@ -123,18 +123,18 @@ TEST_F(PointerInputTest, TheTopMostElementAndTheNearestHandlerAboveItTakeThePres
     Recorder& back = MakeHandler("Back", {0, 0}, {400, 400});
     Recorder& front = MakeHandler("Front", {100, 100}, {100, 100});
     MakeRect(front.object(), "Knob", {0, 0}, {20, 20});  // no handler of its own
-    MakeRect(*canvas, "Cover", {300, 300}, {100, 100});                      // an image, no handler
+    MakeRect(*canvas, "Cover", {300, 300}, {100, 100});  // an image, no handler
 
     struct Case {
         Vec2 at;
         Recorder* expected;
     };
     const std::vector<Case> cases{
-        {{50, 50}, &back},     // only the back element there
-        {{150, 150}, &front},  // the front one drawn later wins
-        {{105, 105}, &front},  // the knob without a handler passes it up to its parent
-        {{350, 350}, nullptr}, // a plain image on top swallows it
-        {{700, 500}, nullptr}, // nothing there
+        {{50, 50}, &back},      // only the back element there
+        {{150, 150}, &front},   // the front one drawn later wins
+        {{105, 105}, &front},   // the knob without a handler passes it up to its parent
+        {{350, 350}, nullptr},  // a plain image on top swallows it
+        {{700, 500}, nullptr},  // nothing there
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<float>{c.at.x, c.at.y}));
@@ -175,7 +175,7 @@ TEST_F(PointerInputTest, FurtherFingersAreTheirOwnPointers) {
     Recorder& wheel = MakeHandler("Wheel", {0, 0}, {100, 100});
     Recorder& pedal = MakeHandler("Pedal", {600, 0}, {100, 100});
 
-    input.PointerDown({50, 50});                                      // pointer 0
+    input.PointerDown({50, 50});                                   // pointer 0
     input.Queue({InputEvent::Kind::TouchDown, {}, 3, {650, 50}});  // finger 3
     Frame();
     input.Queue({InputEvent::Kind::TouchMove, {}, 3, {650, 80}});

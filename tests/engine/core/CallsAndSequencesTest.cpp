@@ -107,8 +107,7 @@ TEST(DelayedCalls, ManyPendingCallsFireInDueOrder) {
     }
     engine.RunFor(1.0, 0.001);
     ASSERT_EQ(order.size(), 50u);
-    for (std::size_t k = 1; k < order.size(); ++k)
-        EXPECT_LT((order[k - 1] * 7) % 50, (order[k] * 7) % 50);
+    for (std::size_t k = 1; k < order.size(); ++k) EXPECT_LT((order[k - 1] * 7) % 50, (order[k] * 7) % 50);
 }
 
 TEST(Sequences, WaitOnScaledSecondsAndFreezeWithTime) {

@@ -79,12 +79,12 @@ TEST(FrameLoop, HooksRunInTheDocumentedOrder) {
 
     // First frame: 0.02 s owes one physics step.
     engine.Frame(0.02);
-    EXPECT_EQ(j, (std::vector<std::string>{"input", "p.started", "p.physics", "simulate", "p.frame", "call",
-                                           "p.after", "render", "gui-begin", "p.gui", "gui-end"}));
+    EXPECT_EQ(j, (std::vector<std::string>{"input", "p.started", "p.physics", "simulate", "p.frame", "call", "p.after",
+                                           "render", "gui-begin", "p.gui", "gui-end"}));
     j.clear();
     engine.Frame(0.02);
-    EXPECT_EQ(j, (std::vector<std::string>{"input", "p.physics", "simulate", "p.frame", "sequence", "p.after",
-                                           "render", "gui-begin", "p.gui", "gui-end", "end-of-frame"}));
+    EXPECT_EQ(j, (std::vector<std::string>{"input", "p.physics", "simulate", "p.frame", "sequence", "p.after", "render",
+                                           "gui-begin", "p.gui", "gui-end", "end-of-frame"}));
     j.clear();
     // Deferred destruction comes after everything else of the frame; disabled before destroyed.
     SceneObject* probe = engine.scene().Find("probe");

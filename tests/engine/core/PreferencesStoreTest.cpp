@@ -18,8 +18,8 @@ namespace {
 class TempDir {
 public:
     TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("prefs-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        path_ =
+            fs::temp_directory_path() / ("prefs-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -118,10 +118,22 @@ TEST(PreferencesStore, DamagedFilesAreReportedAndRecoveredAsFarAsPossible) {
     };
     std::vector<Case> cases = {
         {"truncated mid-file", good.substr(0, good.find("Music") + 3), {{"Money", 300}}},
-        {"truncated before the end line", good.substr(0, good.find("end")), {{"Money", 300}, {"Music", 1}, {"number", 3}}},
-        {"flipped digit", [&] { std::string t = good; t[t.find("300")] = '9'; return t; }(),
+        {"truncated before the end line",
+         good.substr(0, good.find("end")),
+         {{"Money", 300}, {"Music", 1}, {"number", 3}}},
+        {"flipped digit",
+         [&] {
+             std::string t = good;
+             t[t.find("300")] = '9';
+             return t;
+         }(),
          {{"Money", 900}, {"Music", 1}, {"number", 3}}},
-        {"garbage line", [&] { std::string t = good; t.insert(t.find("Music"), "\x01\x02junk\n"); return t; }(),
+        {"garbage line",
+         [&] {
+             std::string t = good;
+             t.insert(t.find("Music"), "\x01\x02junk\n");
+             return t;
+         }(),
          {{"Money", 300}, {"Music", 1}, {"number", 3}}},
         {"value out of range", "prefs 1\nMoney=99999999999\nMusic=1\nend 2 00000000\n", {{"Music", 1}}},
         {"foreign file", std::string("\x89PNG\r\n\x1a\n\0\0\0binary", 18), {}},
@@ -225,8 +237,9 @@ TEST(PreferencesStore, FilesOverTheSizeLimitAreRefusedUnread) {
             EXPECT_TRUE(store.Save());
         } else {
             EXPECT_TRUE(store.entries().empty());
-            EXPECT_EQ(log.lines()[0], "preferences store: " + file.string() + " is larger than 1048576 bytes; not read, "
-                                                                             "and left as it is");
+            EXPECT_EQ(log.lines()[0], "preferences store: " + file.string() +
+                                          " is larger than 1048576 bytes; not read, "
+                                          "and left as it is");
             store.SetInt("Money", 1);
             EXPECT_FALSE(store.Save());
             EXPECT_EQ(fs::file_size(file), c.size);

@@ -15,7 +15,10 @@ TEST(Resources, LoadsRawBytesInsideTheRootAndRefusesEscapes) {
     fs::create_directories(base / "root/Terrains");
     fs::create_directories(base / "outside");
     {
-        std::ofstream(base / "root/Terrains/a.txt", std::ios::binary) << std::string("\x00\x01\xff" "abc", 6);
+        std::ofstream(base / "root/Terrains/a.txt", std::ios::binary) << std::string(
+            "\x00\x01\xff"
+            "abc",
+            6);
         std::ofstream(base / "outside/secret.txt") << "secret";
     }
     fs::create_symlink(base / "outside", base / "root/link");
@@ -34,8 +37,7 @@ TEST(Resources, LoadsRawBytesInsideTheRootAndRefusesEscapes) {
     for (const Case& c : {Case{"../outside/secret.txt", "(leaves the resources root)"},
                           Case{"Terrains/../../outside/secret.txt", "(leaves the resources root)"},
                           Case{(base / "outside/secret.txt").string(), "(absolute path)"},
-                          Case{"link/secret.txt", "(a link leads outside the resources root)"},
-                          Case{"", "(empty)"}}) {
+                          Case{"link/secret.txt", "(a link leads outside the resources root)"}, Case{"", "(empty)"}}) {
         SCOPED_TRACE(c.path);
         LogCapture log;
         EXPECT_FALSE(res.LoadText(c.path));

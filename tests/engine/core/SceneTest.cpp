@@ -124,8 +124,8 @@ TEST(Scene, SceneSwitchDestroysEverythingAndKeepsGlobalState) {
     j.clear();
     engine.Frame(0.01);
     EXPECT_FALSE(a);
-    EXPECT_EQ(j, (std::vector<std::string>{"a.started", "a.frame", "a.after", "a.gui", "a.disabled", "a.destroyed", "b.created",
-                                           "b.enabled"}));
+    EXPECT_EQ(j, (std::vector<std::string>{"a.started", "a.frame", "a.after", "a.gui", "a.disabled", "a.destroyed",
+                                           "b.created", "b.enabled"}));
     EXPECT_EQ(engine.scene().buildIndex(), 1);
     EXPECT_EQ(engine.scene().name(), "second");
     EXPECT_EQ(g_staticCounter, 5);
@@ -177,12 +177,8 @@ TEST(Scene, TreeWalksArePreOrderAndHonourOverAndStop) {
         const char* subtreeOfA;
     };
     const Case cases[] = {
-        {"", "", "a b c d e", "a b c d"},
-        {"b", "", "a b d e", "a b d"},
-        {"a", "", "a e", "a"},
-        {"", "c", "a b c", "a b c"},
-        {"", "e", "a b c d e", "a b c d"},
-        {"b", "d", "a b d", "a b d"},
+        {"", "", "a b c d e", "a b c d"}, {"b", "", "a b d e", "a b d"},     {"a", "", "a e", "a"},
+        {"", "c", "a b c", "a b c"},      {"", "e", "a b c d e", "a b c d"}, {"b", "d", "a b d", "a b d"},
     };
     for (const Case& c : cases) {
         auto walker = [&](std::string& seen) {

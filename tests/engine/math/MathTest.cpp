@@ -24,7 +24,9 @@ TEST(Math, EulerAppliesZThenXThenY) {
     Quat manual = AngleAxis(40, kUp) * AngleAxis(30, kRight) * AngleAxis(50, kForward);
     ExpectNear(q * Vec3(0.3f, -0.7f, 0.2f), manual * Vec3(0.3f, -0.7f, 0.2f));
     // Round trip, including negative angles wrapped to [0, 360).
-    struct Case { Vec3 in, out; };
+    struct Case {
+        Vec3 in, out;
+    };
     for (Case c : {Case{{10, 20, 30}, {10, 20, 30}}, Case{{-10, 200, 5}, {350, 200, 5}}, Case{{0, 0, 0}, {0, 0, 0}},
                    Case{{80, 170, 300}, {80, 170, 300}}}) {
         ExpectNear(EulerAngles(Euler(c.in)), c.out, 2e-3f);

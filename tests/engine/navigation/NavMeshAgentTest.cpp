@@ -78,10 +78,8 @@ TEST_F(AgentTest, ADestinationOffTheMeshGoesToTheNearestReachablePoint) {
         Vec3 expected;  // an agent radius (0.5) inside the floor's edge or off a wall's face
     };
     const std::vector<Case> cases{
-        {"beyond the floor's edge", {60, 0, 5}, {19.5f, 0, 5}},
-        {"high above the floor", {3, 40, -4}, {3, 0, -4}},
-        {"on an island out of reach", {30, 0, 0}, {19.5f, 0, 0}},
-        {"inside a wall", {0.2f, 0, 5}, {1.0f, 0, 5}},
+        {"beyond the floor's edge", {60, 0, 5}, {19.5f, 0, 5}},    {"high above the floor", {3, 40, -4}, {3, 0, -4}},
+        {"on an island out of reach", {30, 0, 0}, {19.5f, 0, 0}},  {"inside a wall", {0.2f, 0, 5}, {1.0f, 0, 5}},
         {"inside a closed pen", {11.5f, 0, -14}, {15.0f, 0, -14}},
     };
     for (const Case& c : cases) {
@@ -90,7 +88,7 @@ TEST_F(AgentTest, ADestinationOffTheMeshGoesToTheNearestReachablePoint) {
         Floor();
         Wall(20.0f);
         Box("Island", {30, -0.1f, 0}, {10, 0.2f, 10}, true);  // a separate platform past a 5 m gap
-        Box("Pen north", {11, 1.5f, -11}, {7, 3, 1}, false);   // walls round x 8..14, z -17..-11
+        Box("Pen north", {11, 1.5f, -11}, {7, 3, 1}, false);  // walls round x 8..14, z -17..-11
         Box("Pen south", {11, 1.5f, -17}, {7, 3, 1}, false);
         Box("Pen west", {8, 1.5f, -14}, {1, 3, 7}, false);
         Box("Pen east", {14, 1.5f, -14}, {1, 3, 7}, false);
@@ -134,7 +132,8 @@ TEST_F(AgentTest, NonFiniteDestinationsAndWarpsAreRefusedAndChangeNothing) {
         LogCapture log;
         EXPECT_FALSE(agent.SetDestination(p));
         EXPECT_FALSE(agent.Warp(p));
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "NavMeshAgent: Walker refused a destination that is not a finite point"));
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Error, "NavMeshAgent: Walker refused a destination that is not a finite point"));
         EXPECT_TRUE(log.Contains(LogLevel::Error, "NavMeshAgent: Walker refused a warp to a point that is not finite"));
         EXPECT_EQ(agent.destination(), before);
         EXPECT_TRUE(agent.hasPath());

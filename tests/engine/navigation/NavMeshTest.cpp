@@ -155,7 +155,8 @@ TEST_F(NavMeshBake, TrianglesOfEitherFacingAndBadIndicesOfASource) {
     s.indices.push_back(99);  // not a multiple of three and out of range
     LogCapture log;
     EXPECT_EQ(NavMesh::Bake(engine.scene(), NavMeshBuildSettings{}), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "NavMesh: Ground mesh has triangles that name missing vertices; left out"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "NavMesh: Ground mesh has triangles that name missing vertices; left out"));
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST(Cast, RefusesArgumentsThatAreNotFinite) {
     EXPECT_FALSE(s.physics.SphereCast({0, 0, 0}, nan, {0, 0, 1}, 10.0f));
     EXPECT_FALSE(s.physics.Raycast({0, 0, 0}, {0, 0, 0}, 10.0f));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"PhysicsWorld: Raycast refused an argument that is not finite",
-                                                      "PhysicsWorld: SphereCast refused an argument that is not finite",
-                                                      "PhysicsWorld: Raycast refused a zero direction"}));
+                                                     "PhysicsWorld: SphereCast refused an argument that is not finite",
+                                                     "PhysicsWorld: Raycast refused a zero direction"}));
 }
 
 TEST(MeshCollider, BallRollsDownAMeshSlope) {
@@ -185,11 +185,18 @@ TEST(MeshCollider, UnbuildableMeshesAreSkippedWithALogLine) {
     const Case cases[] = {
         {{}, {}, "MeshCollider 'Patch': the mesh has no triangles; skipped"},
         {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {}, "MeshCollider 'Patch': the mesh has no triangles; skipped"},
-        {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2, 0},
+        {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+         {0, 1, 2, 0},
          "MeshCollider 'Patch': the triangle list is not a multiple of three indices; skipped"},
-        {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 3}, "MeshCollider 'Patch': a triangle index is outside the vertex array; skipped"},
-        {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, -1, 2}, "MeshCollider 'Patch': a triangle index is outside the vertex array; skipped"},
-        {{{0, 0, 0}, {nan, 0, 0}, {0, 0, 1}}, {0, 1, 2}, "MeshCollider 'Patch': a vertex position is not finite; skipped"},
+        {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+         {0, 1, 3},
+         "MeshCollider 'Patch': a triangle index is outside the vertex array; skipped"},
+        {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+         {0, -1, 2},
+         "MeshCollider 'Patch': a triangle index is outside the vertex array; skipped"},
+        {{{0, 0, 0}, {nan, 0, 0}, {0, 0, 1}},
+         {0, 1, 2},
+         "MeshCollider 'Patch': a vertex position is not finite; skipped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -200,7 +207,7 @@ TEST(MeshCollider, UnbuildableMeshesAreSkippedWithALogLine) {
         ball.AddComponent<engine::SphereCollider>();
         s.Body(ball);
         s.Steps(50);
-        EXPECT_EQ(log.Count(c.line), 1u);  // once, not every step
+        EXPECT_EQ(log.Count(c.line), 1u);                 // once, not every step
         EXPECT_LT(ball.transform().position().y, -2.0f);  // fell through where the mesh would be
     }
 }

@@ -197,21 +197,37 @@ TEST(Rigidbody, RefusesVectorsThatAreNotFinite) {
     };
     const Case cases[] = {
         {"Rigidbody 'Body': AddForce refused a force that is not finite",
-         [&](engine::Rigidbody& rb) { rb.AddForce({nan, 0, 0}); }},
+         [&](engine::Rigidbody& rb) {
+             rb.AddForce({nan, 0, 0});
+         }},
         {"Rigidbody 'Body': AddForce refused a force that is not finite",
-         [&](engine::Rigidbody& rb) { rb.AddForce({0, inf, 0}, ForceMode::Impulse); }},
+         [&](engine::Rigidbody& rb) {
+             rb.AddForce({0, inf, 0}, ForceMode::Impulse);
+         }},
         {"Rigidbody 'Body': AddTorque refused a torque that is not finite",
-         [&](engine::Rigidbody& rb) { rb.AddTorque({0, 0, -inf}); }},
+         [&](engine::Rigidbody& rb) {
+             rb.AddTorque({0, 0, -inf});
+         }},
         {"Rigidbody 'Body': AddForceAtPosition refused a force or point that is not finite",
-         [&](engine::Rigidbody& rb) { rb.AddForceAtPosition({1, 0, 0}, {nan, 0, 0}); }},
+         [&](engine::Rigidbody& rb) {
+             rb.AddForceAtPosition({1, 0, 0}, {nan, 0, 0});
+         }},
         {"Rigidbody 'Body': SetVelocity refused a velocity that is not finite",
-         [&](engine::Rigidbody& rb) { rb.SetVelocity({inf, 0, 0}); }},
+         [&](engine::Rigidbody& rb) {
+             rb.SetVelocity({inf, 0, 0});
+         }},
         {"Rigidbody 'Body': SetAngularVelocity refused an angular velocity that is not finite",
-         [&](engine::Rigidbody& rb) { rb.SetAngularVelocity({0, nan, 0}); }},
+         [&](engine::Rigidbody& rb) {
+             rb.SetAngularVelocity({0, nan, 0});
+         }},
         {"Rigidbody 'Body': MovePosition refused a position that is not finite",
-         [&](engine::Rigidbody& rb) { rb.MovePosition({0, nan, 0}); }},
+         [&](engine::Rigidbody& rb) {
+             rb.MovePosition({0, nan, 0});
+         }},
         {"Rigidbody 'Body': the object's pose is not finite; the body stays where it was",
-         [&](engine::Rigidbody& rb) { rb.transform().SetPosition({inf, 0, 0}); }},
+         [&](engine::Rigidbody& rb) {
+             rb.transform().SetPosition({inf, 0, 0});
+         }},
     };
     auto run = [](const Case* c) {
         test::PhysicsScene s;

@@ -68,7 +68,8 @@ TEST(Graphics, WithoutADisplayAWindowedRunDrawsOffscreenAndSaysSo) {
     if (g.window) GTEST_SKIP() << "a window opened without DISPLAY (another video driver)";
     EXPECT_FALSE(g.context->hasWindow());
     bool said = false;
-    for (const auto& e : log.entries()) said |= e.text.starts_with("no window (") && e.text.ends_with("); drawing offscreen");
+    for (const auto& e : log.entries())
+        said |= e.text.starts_with("no window (") && e.text.ends_with("); drawing offscreen");
     EXPECT_TRUE(said);
 }
 

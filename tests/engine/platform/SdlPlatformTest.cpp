@@ -147,10 +147,10 @@ TEST(SdlPlatform, DeviceCallsWithoutADesktopFormAreLoggedOnce) {
     sdl->capture = [&](const std::filesystem::path&, int s) { return asked = (s == 3); };
     EXPECT_TRUE(Platform::CaptureScreenshot("x.png", 3));
     EXPECT_TRUE(asked);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"vibration is not available on this device",
-                                                    "the activity indicator is not available on this device",
-                                                    "screen capture: no renderer to read the frame from",
-                                                    "screen capture: could not write x.png"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "vibration is not available on this device", "the activity indicator is not available on this device",
+                  "screen capture: no renderer to read the frame from", "screen capture: could not write x.png"}));
     EXPECT_TRUE(Platform::headless().events().empty());  // the headless backend was not used
     Platform::Reset();
 }

@@ -31,7 +31,7 @@ TEST(Settings, ParsesPairsCommentsBlanksAndReportsBadLines) {
     EXPECT_EQ(s.GetString("url"), "https://a.example/x?y=1");  // only the first '=' splits
     EXPECT_EQ(s.size(), 5u);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"t.ini:5: expected key = value, skipped",
-                                                    "t.ini:6: expected key = value, skipped"}));
+                                                     "t.ini:6: expected key = value, skipped"}));
 }
 
 TEST(Settings, TypedGettersFallBackOnAbsentOrMalformedValues) {

@@ -128,12 +128,12 @@ TEST_F(GlRendererTest, LitCubeFacesTheLightBrighterThanAwayAndCoversTheMiddle) {
     const double cover = p.Coverage(Color::Black());
     EXPECT_GT(cover, 0.04);
     EXPECT_LT(cover, 0.2);
-    EXPECT_EQ(p.Mean(0, 0, 0.2f, 1).r, 0.0f);  // the left edge is background
+    EXPECT_EQ(p.Mean(0, 0, 0.2f, 1).r, 0.0f);                // the left edge is background
     const Color left = p.Mean(0.44f, 0.45f, 0.48f, 0.55f);   // the face turned to the light
     const Color right = p.Mean(0.52f, 0.45f, 0.56f, 0.55f);  // the face the light grazes
-    EXPECT_NEAR(left.r, 0.2f + 0.816f, 0.06f);  // ambient + N.L, clamped by the target to 1
-    EXPECT_NEAR(right.r, 0.2f, 0.05f);           // ambient only
-    EXPECT_EQ(system->headless().frames(), 0);   // the GL backend drew, not the headless twin
+    EXPECT_NEAR(left.r, 0.2f + 0.816f, 0.06f);               // ambient + N.L, clamped by the target to 1
+    EXPECT_NEAR(right.r, 0.2f, 0.05f);                       // ambient only
+    EXPECT_EQ(system->headless().frames(), 0);               // the GL backend drew, not the headless twin
     EXPECT_EQ(gl->glErrors(), 0);
 }
 
@@ -175,8 +175,10 @@ TEST_F(GlRendererTest, FogOfEachModeMixesTheFogColourByItsFactor) {
         EXPECT_NEAR(centre.b, 1.0f, 0.01f);
         // Farther from the view axis is farther away: more fog at the corners (unless off).
         const Color corner = p.Mean(0.0f, 0.0f, 0.05f, 0.05f);
-        if (c.on) EXPECT_LT(corner.r, centre.r - 0.01f);
-        else EXPECT_NEAR(corner.r, 1.0f, 0.01f);
+        if (c.on)
+            EXPECT_LT(corner.r, centre.r - 0.01f);
+        else
+            EXPECT_NEAR(corner.r, 1.0f, 0.01f);
     }
 }
 
@@ -308,8 +310,10 @@ TEST_F(GlRendererTest, QualityPresetsScaleTheFrameAndSwitchShadows) {
         const Vec3 shade = camera->WorldToScreenPoint(Vec3(0.5f, -0.5f, 1));
         const Vec3 open = camera->WorldToScreenPoint(Vec3(-1.5f, -0.5f, 1));
         const float fx = 1.0f / 160, fy = 1.0f / 120;
-        const Color inShade = p.Mean(shade.x * fx - 0.02f, shade.y * fy - 0.02f, shade.x * fx + 0.02f, shade.y * fy + 0.02f);
-        const Color inLight = p.Mean(open.x * fx - 0.02f, open.y * fy - 0.02f, open.x * fx + 0.02f, open.y * fy + 0.02f);
+        const Color inShade =
+            p.Mean(shade.x * fx - 0.02f, shade.y * fy - 0.02f, shade.x * fx + 0.02f, shade.y * fy + 0.02f);
+        const Color inLight =
+            p.Mean(open.x * fx - 0.02f, open.y * fy - 0.02f, open.x * fx + 0.02f, open.y * fy + 0.02f);
         EXPECT_GT(inLight.r, 0.6f);
         if (c.shadow) {
             EXPECT_LT(inShade.r, inLight.r - 0.3f);
@@ -372,8 +376,9 @@ TEST_F(GlRendererTest, MissingOrBrokenShadersAreLoggedAndDrawnLit) {
         const char* shader;
         const char* log;
     };
-    const Case cases[] = {{"Custom/Missing", "Shader Custom/Missing: shaders/Custom/Missing.vert not found; drawn with Standard"},
-                          {"Broken", "Shader Broken: shaders/Broken.frag does not compile: "}};
+    const Case cases[] = {
+        {"Custom/Missing", "Shader Custom/Missing: shaders/Custom/Missing.vert not found; drawn with Standard"},
+        {"Broken", "Shader Broken: shaders/Broken.frag does not compile: "}};
     for (const Case& c : cases) {
         LogCapture log;
         SceneObject& o = AddBox(c.shader, Colored(Shader::Register(c.shader)->name().c_str(), Color(0, 1, 0, 1)));

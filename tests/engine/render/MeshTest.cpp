@@ -107,8 +107,8 @@ TEST(Mesh, SetArraysWithPrecomputedBoundsEqualsRecalculatedBounds) {
 
         Mesh mesh;
         mesh.SetVertices({{7, 7, 7}});  // replaced, not merged
-        mesh.SetArrays(std::move(vertices), std::move(normals), std::move(colors), std::move(uv),
-                       std::move(triangles), bounds);
+        mesh.SetArrays(std::move(vertices), std::move(normals), std::move(colors), std::move(uv), std::move(triangles),
+                       bounds);
         SCOPED_TRACE(n);
         EXPECT_EQ(std::memcmp(&mesh.bounds(), &reference.bounds(), sizeof(Bounds)), 0);
         EXPECT_EQ(mesh.vertexCount(), count);

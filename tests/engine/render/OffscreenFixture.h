@@ -29,9 +29,9 @@ inline engine::platform::EglOffscreenContext* Context(std::string* why = nullptr
     return context.get();
 }
 
-#define OFFSCREEN_OR_SKIP()                                                              \
-    do {                                                                                 \
-        std::string offscreenWhy;                                                        \
+#define OFFSCREEN_OR_SKIP()                                                                   \
+    do {                                                                                      \
+        std::string offscreenWhy;                                                             \
         if (!::offscreen::Context(&offscreenWhy)) GTEST_SKIP() << "no EGL: " << offscreenWhy; \
     } while (0)
 
@@ -41,7 +41,8 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
 
     engine::Color At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u;
         return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
     }
     // Mean colour of the pixels with x0 <= x < x1, y0 <= y < y1 (fractions of the size).

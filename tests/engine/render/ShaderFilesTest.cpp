@@ -62,12 +62,14 @@ std::string Validate(const std::string& source, const fs::path& file) {
 }
 
 TEST(ShaderFiles, EveryShaderCompilesForDesktopAndEmbeddedTargets) {
-    ASSERT_EQ(std::system("command -v glslangValidator > /dev/null"), 0) << "glslangValidator (glslang-tools) is missing";
+    ASSERT_EQ(std::system("command -v glslangValidator > /dev/null"), 0)
+        << "glslangValidator (glslang-tools) is missing";
     const std::string prelude = Read(fs::path(TG_CONTENT_DIR) / "shaders" / "Engine.glsl");
     ASSERT_FALSE(prelude.empty());
     std::set<std::string> verts, frags;
     const auto files = ShaderFiles(verts, frags);
-    for (const char* builtIn : {"Standard", "Unlit", "ShadowDepth", "Skybox"}) EXPECT_TRUE(verts.count(builtIn)) << builtIn;
+    for (const char* builtIn : {"Standard", "Unlit", "ShadowDepth", "Skybox"})
+        EXPECT_TRUE(verts.count(builtIn)) << builtIn;
     // A shader is a pair of stages.
     EXPECT_EQ(verts, frags);
     // The assembled files keep the shader's name (below one folder per target), so the
@@ -97,8 +99,11 @@ TEST(ShaderFiles, TheCheckRejectsWhatOneTargetLacks) {
     const std::string prelude = "layout(location = 0) out vec4 o_color;\n";
     const fs::path dir = fs::path(::testing::TempDir()) / "shader_check";
     fs::create_directories(dir);
-    EXPECT_EQ(Validate(ShaderSource::Assemble(GlslTarget::Core330, ShaderStage::Fragment, prelude, body), dir / "d.frag"), "");
-    EXPECT_NE(Validate(ShaderSource::Assemble(GlslTarget::Es300, ShaderStage::Fragment, prelude, body), dir / "e.frag"), "");
+    EXPECT_EQ(
+        Validate(ShaderSource::Assemble(GlslTarget::Core330, ShaderStage::Fragment, prelude, body), dir / "d.frag"),
+        "");
+    EXPECT_NE(Validate(ShaderSource::Assemble(GlslTarget::Es300, ShaderStage::Fragment, prelude, body), dir / "e.frag"),
+              "");
 }
 
 }  // namespace

@@ -52,13 +52,13 @@ TEST(Texture, BilinearSampling) {
         Color expected;
     };
     const Case cases[] = {
-        {TextureWrap::Clamp, 0.25f, 0.25f, {0, 0, 0, 1}},      // pixel centre
+        {TextureWrap::Clamp, 0.25f, 0.25f, {0, 0, 0, 1}},  // pixel centre
         {TextureWrap::Clamp, 0.75f, 0.75f, {1, 1, 1, 1}},
-        {TextureWrap::Clamp, 0.5f, 0.25f, {0.5f, 0, 0, 1}},    // between two centres
+        {TextureWrap::Clamp, 0.5f, 0.25f, {0.5f, 0, 0, 1}},  // between two centres
         {TextureWrap::Clamp, 0.5f, 0.5f, {0.5f, 0.5f, 0.25f, 1}},
-        {TextureWrap::Clamp, 0.0f, 0.0f, {0, 0, 0, 1}},        // clamped edge
+        {TextureWrap::Clamp, 0.0f, 0.0f, {0, 0, 0, 1}},  // clamped edge
         {TextureWrap::Clamp, -3.0f, 0.75f, {0, 1, 0, 1}},
-        {TextureWrap::Repeat, 0.0f, 0.25f, {0.5f, 0, 0, 1}},   // blends across the seam
+        {TextureWrap::Repeat, 0.0f, 0.25f, {0.5f, 0, 0, 1}},  // blends across the seam
         {TextureWrap::Repeat, 1.75f, -0.25f, {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -70,8 +70,8 @@ TEST(Texture, BilinearSampling) {
 TEST(Texture, LoadsPngWithRowZeroAtTheBottom) {
     // 2 x 1 image written top row first: a red pixel and a half-transparent blue one; plus a
     // second row below them.
-    const unsigned char rgba[] = {255, 0, 0, 255, 0, 0, 255, 128,   // top row
-                                  0, 255, 0, 255, 255, 255, 255, 255};  // bottom row
+    const unsigned char rgba[] = {255, 0,   0, 255, 0,   0,   255, 128,   // top row
+                                  0,   255, 0, 255, 255, 255, 255, 255};  // bottom row
     const auto path = std::filesystem::temp_directory_path() / "engine_render_texture_test.png";
     ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 4, rgba, 8), 0);
     auto tex = Texture::LoadPng(path.string());

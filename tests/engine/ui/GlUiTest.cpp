@@ -110,7 +110,8 @@ TEST_F(GlUiTest, TextIsRasterisedInsideItsRectAtItsAlignment) {
         TextAnchor anchor;
         float fx, fy;  // where the box should sit: 0 left/bottom .. 1 right/top
     };
-    const Case cases[] = {{TextAnchor::UpperLeft, 0, 1}, {TextAnchor::MiddleCenter, 0.5f, 0.5f}, {TextAnchor::LowerRight, 1, 0}};
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, 0, 1}, {TextAnchor::MiddleCenter, 0.5f, 0.5f}, {TextAnchor::LowerRight, 1, 0}};
     for (const Case& c : cases) {
         text.alignment = c.anchor;
         const Picture p = Frame();
@@ -150,7 +151,7 @@ TEST_F(GlUiTest, ImageFillsHorizontallyAndRadially) {
         {Image::FillMethod::Horizontal, 1.0f, 1, 1, 1, 1},
         {Image::FillMethod::Horizontal, 0.5f, 1, 0, 1, 0},
         {Image::FillMethod::Horizontal, 0.0f, 0, 0, 0, 0},
-        {Image::FillMethod::Radial360, 0.25f, 0, 0, 0, 1},   // clockwise from the top: top right first
+        {Image::FillMethod::Radial360, 0.25f, 0, 0, 0, 1},  // clockwise from the top: top right first
         {Image::FillMethod::Radial360, 0.5f, 0, 1, 0, 1},
         {Image::FillMethod::Radial360, 0.75f, 1, 1, 0, 1},
     };
@@ -158,7 +159,8 @@ TEST_F(GlUiTest, ImageFillsHorizontallyAndRadially) {
         image.fillMethod = c.method;
         image.fillAmount = c.amount;
         const Picture p = Frame();
-        offscreen::Save(p, "ui_fill_" + std::to_string(static_cast<int>(c.method)) + "_" + std::to_string(static_cast<int>(c.amount * 100)));
+        offscreen::Save(p, "ui_fill_" + std::to_string(static_cast<int>(c.method)) + "_" +
+                               std::to_string(static_cast<int>(c.amount * 100)));
         SCOPED_TRACE(::testing::Message() << static_cast<int>(c.method) << " " << c.amount);
         // Quarters of the image, a margin in from the edges and the centre lines.
         EXPECT_NEAR(p.Mean(0.27f, 0.05f, 0.48f, 0.45f).r, c.bl, 0.05f);
@@ -240,7 +242,8 @@ TEST_F(GlUiTest, ImmediateGuiPassIsDrawnThroughImGui) {
     Picture labelArea = p;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            if (x < 10 || x >= 130 || y < 70 || y >= 90) std::fill_n(labelArea.rgba.begin() + (y * p.width + x) * 4, 3, 0);
+            if (x < 10 || x >= 130 || y < 70 || y >= 90)
+                std::fill_n(labelArea.rgba.begin() + (y * p.width + x) * 4, 3, 0);
     const Box label = Bright(labelArea, 0.5f);
     ASSERT_FALSE(label.empty());
     EXPECT_GT(label.width(), 6 * 4);

@@ -75,10 +75,16 @@ TEST_F(HitTest, TheReasonAButtonCannotBeTapped) {
         {"inactive", [&] { a.object().SetActive(false); }, TapBlock::Hidden, ""},
         {"disabled", [&] { a.SetEnabled(false); }, TapBlock::Hidden, ""},
         {"not interactable", [&] { a.interactable = false; }, TapBlock::NotInteractable, "A"},
-        {"group not interactable", [&] { canvas.AddComponent<CanvasGroup>().interactable = false; }, TapBlock::NotInteractable, "Canvas"},
-        {"group lets rays through", [&] { canvas.AddComponent<CanvasGroup>().blocksRaycasts = false; }, TapBlock::IgnoresRays, "Canvas"},
+        {"group not interactable", [&] { canvas.AddComponent<CanvasGroup>().interactable = false; },
+         TapBlock::NotInteractable, "Canvas"},
+        {"group lets rays through", [&] { canvas.AddComponent<CanvasGroup>().blocksRaycasts = false; },
+         TapBlock::IgnoresRays, "Canvas"},
         {"panel in front", [&] { panel = &MakePanel(canvas, "Panel"); }, TapBlock::Covered, "Panel"},
-        {"off screen", [&] { a.object().GetComponent<RectTransform>()->anchoredPosition = {900, 100}; }, TapBlock::Hidden, ""},
+        {"off screen",
+         [&] {
+             a.object().GetComponent<RectTransform>()->anchoredPosition = {900, 100};
+         },
+         TapBlock::Hidden, ""},
     };
     for (const Case& c : cases) {
         c.setup();
@@ -146,7 +152,7 @@ TEST_F(HitTest, BrokenBindingsAreLoggedAndSkipped) {
     EXPECT_EQ(a.Click(), 1);
     EXPECT_EQ(target.hits, 1);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Button A: Target has no operation \"Missing\"",
-                                                    "Button A: the target of \"Hit\" is gone"}));
+                                                     "Button A: the target of \"Hit\" is gone"}));
 }
 
 TEST_F(HitTest, ASliderFollowsThePointerAcrossItsRectangle) {

@@ -16,7 +16,8 @@ public:
         c.a = alpha;
         Gui::SetColor(c);
         Gui::SetDepth(-1000);
-        Gui::DrawTexture(Rect(0, 0, static_cast<float>(Gui::ScreenWidth()), static_cast<float>(Gui::ScreenHeight())), "fade");
+        Gui::DrawTexture(Rect(0, 0, static_cast<float>(Gui::ScreenWidth()), static_cast<float>(Gui::ScreenHeight())),
+                         "fade");
         Gui::SetColor(Color(1, 0, 0, 1));
         Gui::SetDepth(0);
         GuiStyle s;

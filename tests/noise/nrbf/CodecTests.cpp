@@ -33,54 +33,103 @@ RecordGraph SampleGraph() {
     RecordGraph g;
     g.rootId = 1;
     g.AddLibrary(2, "Lib, Version=0.0.0.0");
-    ClassInfo item{"Item", false, 2, true, {"name", "count", "weight", "next", "tag"},
-                   {TypeRef::String(), TypeRef::Primitive(PrimitiveType::Int32),
-                    TypeRef::Primitive(PrimitiveType::Single), TypeRef::Class("Item", 2),
-                    TypeRef::Class("Item+KIND", 2)}};
+    ClassInfo item{
+        "Item",
+        false,
+        2,
+        true,
+        {"name", "count", "weight", "next", "tag"},
+        {TypeRef::String(), TypeRef::Primitive(PrimitiveType::Int32), TypeRef::Primitive(PrimitiveType::Single),
+         TypeRef::Class("Item", 2), TypeRef::Class("Item+KIND", 2)}};
     auto itemClass = g.AddClass(item);
     auto kindClass = g.AddClass({"Item+KIND", false, 2, true, {"value__"}, {TypeRef::Primitive(PrimitiveType::Int32)}});
-    auto rootClass = g.AddClass({"Root", false, 2, true, {"items", "ints", "words", "grid", "flag", "pair"},
-                                 {{BinaryType::ObjectArray, PrimitiveType::None, {}, 0}, TypeRef::PrimitiveArray(PrimitiveType::Int32),
-                                  {BinaryType::StringArray, PrimitiveType::None, {}, 0}, TypeRef::Object(), TypeRef::Primitive(PrimitiveType::Boolean),
+    auto rootClass = g.AddClass({"Root",
+                                 false,
+                                 2,
+                                 true,
+                                 {"items", "ints", "words", "grid", "flag", "pair"},
+                                 {{BinaryType::ObjectArray, PrimitiveType::None, {}, 0},
+                                  TypeRef::PrimitiveArray(PrimitiveType::Int32),
+                                  {BinaryType::StringArray, PrimitiveType::None, {}, 0},
+                                  TypeRef::Object(),
+                                  TypeRef::Primitive(PrimitiveType::Boolean),
                                   TypeRef::SystemClass("System.Pair")}});
     auto pairClass = g.AddClass({"System.Pair", true, 0, false, {"a", "b"}, {}});
 
     auto add = [&](Object o) { EXPECT_TRUE(g.AddObject(std::move(o))); };
-    Object root; root.id = 1; root.classIndex = rootClass;
-    root.values = {Value::Reference(3), Value::Reference(4), Value::Reference(5), Value::Reference(6),
-                   Value::Boolean(true), Value::Reference(20)};
+    Object root;
+    root.id = 1;
+    root.classIndex = rootClass;
+    root.values = {Value::Reference(3), Value::Reference(4),  Value::Reference(5),
+                   Value::Reference(6), Value::Boolean(true), Value::Reference(20)};
     add(root);
-    Object items; items.id = 3; items.kind = Object::Kind::Array; items.lengths = {6};
-    items.values = {Value::Reference(10), Value::Null(), Value::Null(), Value::Null(), Value::Reference(11), Value::Reference(10)};
+    Object items;
+    items.id = 3;
+    items.kind = Object::Kind::Array;
+    items.lengths = {6};
+    items.values = {Value::Reference(10), Value::Null(),        Value::Null(),
+                    Value::Null(),        Value::Reference(11), Value::Reference(10)};
     add(items);
-    Object ints; ints.id = 4; ints.kind = Object::Kind::Array; ints.lengths = {3};
+    Object ints;
+    ints.id = 4;
+    ints.kind = Object::Kind::Array;
+    ints.lengths = {3};
     ints.elementType = TypeRef::Primitive(PrimitiveType::Int32);
     ints.values = {Value::Int32(-7), Value::Int32(0), Value::Int32(2147483647)};
     add(ints);
-    Object words; words.id = 5; words.kind = Object::Kind::Array; words.lengths = {3};
+    Object words;
+    words.id = 5;
+    words.kind = Object::Kind::Array;
+    words.lengths = {3};
     words.elementType = TypeRef::String();
     words.values = {Value::Reference(30), Value::Null(), Value::Reference(30)};
     add(words);
-    Object grid; grid.id = 6; grid.kind = Object::Kind::Array; grid.shape = ArrayShape::RectangularOffset;
-    grid.lengths = {2, 2}; grid.lowerBounds = {1, -1}; grid.elementType = TypeRef::Primitive(PrimitiveType::Double);
+    Object grid;
+    grid.id = 6;
+    grid.kind = Object::Kind::Array;
+    grid.shape = ArrayShape::RectangularOffset;
+    grid.lengths = {2, 2};
+    grid.lowerBounds = {1, -1};
+    grid.elementType = TypeRef::Primitive(PrimitiveType::Double);
     grid.values = {Value::Double(1.5), Value::Double(-2), Value::Double(0), Value::Double(1e300)};
     add(grid);
-    Object a; a.id = 10; a.classIndex = itemClass;
-    a.values = {Value::Reference(30), Value::Int32(3), Value::Single(0.25f), Value::Reference(11), Value::Reference(12)};
+    Object a;
+    a.id = 10;
+    a.classIndex = itemClass;
+    a.values = {Value::Reference(30), Value::Int32(3), Value::Single(0.25f), Value::Reference(11),
+                Value::Reference(12)};
     add(a);
-    Object b; b.id = 11; b.classIndex = itemClass;
+    Object b;
+    b.id = 11;
+    b.classIndex = itemClass;
     b.values = {Value::Reference(31), Value::Int32(-1), Value::Single(-1e-3f), Value::Null(), Value::Reference(13)};
     add(b);
-    Object k1; k1.id = 12; k1.classIndex = kindClass; k1.nested = true; k1.values = {Value::Int32(2)};
+    Object k1;
+    k1.id = 12;
+    k1.classIndex = kindClass;
+    k1.nested = true;
+    k1.values = {Value::Int32(2)};
     add(k1);
-    Object k2; k2.id = 13; k2.classIndex = kindClass; k2.nested = true; k2.values = {Value::Int32(0)};
+    Object k2;
+    k2.id = 13;
+    k2.classIndex = kindClass;
+    k2.nested = true;
+    k2.values = {Value::Int32(0)};
     add(k2);
-    Object pair; pair.id = 20; pair.classIndex = pairClass;
+    Object pair;
+    pair.id = 20;
+    pair.classIndex = pairClass;
     pair.values = {Value::Single(4.5f), Value::Reference(31)};
     add(pair);
-    Object s1; s1.id = 30; s1.kind = Object::Kind::String; s1.text = "h\xC3\xA9llo \xE6\x97\xA5";
+    Object s1;
+    s1.id = 30;
+    s1.kind = Object::Kind::String;
+    s1.text = "h\xC3\xA9llo \xE6\x97\xA5";
     add(s1);
-    Object s2; s2.id = 31; s2.kind = Object::Kind::String; s2.text = "";
+    Object s2;
+    s2.id = 31;
+    s2.kind = Object::Kind::String;
+    s2.text = "";
     add(s2);
     return g;
 }
@@ -135,8 +184,8 @@ TEST(NrbfCodec, EncoderLayoutUsesCompactRecords) {
     ASSERT_TRUE(enc.ok);
     const auto& b = enc.bytes;
     ASSERT_GE(b.size(), 18u);
-    EXPECT_EQ(b[0], 0);   // header
-    EXPECT_EQ(b[17], 12); // the library precedes the root's class record
+    EXPECT_EQ(b[0], 0);    // header
+    EXPECT_EQ(b[17], 12);  // the library precedes the root's class record
     EXPECT_EQ(b.back(), 11);
     auto count = [&](std::vector<std::uint8_t> pattern) {
         int n = 0;
@@ -163,7 +212,6 @@ struct VariantCase {
 };
 // Shown by its name in test listings and failures (not as raw bytes).
 void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
-
 
 class NrbfDecodeVariants : public ::testing::TestWithParam<VariantCase> {};
 
@@ -220,15 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(Member(g, r, "t").ref, Member(g, r, "u").ref);
                         EXPECT_EQ(g.Find(Member(g, r, "u").ref)->text, "shared");
                     }},
-        VariantCase{"NullForms",
-                    [](StreamBuilder& s) {
-                        s.Header(1).U8(16).I32(1).I32(600).U8(13).U8(200).U8(14).I32(399).Null().End();
-                    },
-                    [](const RecordGraph& g) {
-                        const Object& a = *g.Find(1);
-                        ASSERT_EQ(a.values.size(), 600u);
-                        for (const auto& v : a.values) EXPECT_TRUE(v.IsNull());
-                    }},
+        VariantCase{
+            "NullForms",
+            [](StreamBuilder& s) { s.Header(1).U8(16).I32(1).I32(600).U8(13).U8(200).U8(14).I32(399).Null().End(); },
+            [](const RecordGraph& g) {
+                const Object& a = *g.Find(1);
+                ASSERT_EQ(a.values.size(), 600u);
+                for (const auto& v : a.values) EXPECT_TRUE(v.IsNull());
+            }},
         VariantCase{"NullRunOverClassMembers",
                     [](StreamBuilder& s) {
                         s.Header(1).U8(2).ClassInfo(1, "S", {"a", "b", "c"}).U8(14).I32(2).U8(8).U8(8).I32(5).End();
@@ -290,7 +337,6 @@ struct BadCase {
 // Shown by its name in test listings and failures (not as raw bytes).
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
-
 class NrbfDecodeFailures : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(NrbfDecodeFailures, FailsWithReason) {
@@ -309,19 +355,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "not a serialization stream: first record type 0x7B at byte 0"},
         BadCase{"Version", [](StreamBuilder& s) { s.U8(0).I32(1).I32(-1).I32(2).I32(0); },
                 "unsupported stream version 2.0"},
-        BadCase{"UnknownRecord", [](StreamBuilder& s) { s.Header(1).U8(0x2A); },
-                "unknown record type 0x2A at byte 17"},
+        BadCase{"UnknownRecord", [](StreamBuilder& s) { s.Header(1).U8(0x2A); }, "unknown record type 0x2A at byte 17"},
         BadCase{"MethodCall", [](StreamBuilder& s) { s.Header(1).U8(21); },
                 "unexpected record MethodCall (0x15) at the top level at byte 17"},
-        BadCase{"NoMessageEnd", [](StreamBuilder& s) { s.Header(1).String(1, "a"); },
-                "truncated at byte 24"},
+        BadCase{"NoMessageEnd", [](StreamBuilder& s) { s.Header(1).String(1, "a"); }, "truncated at byte 24"},
         BadCase{"HugeArrayFewBytes", [](StreamBuilder& s) { s.Header(1).U8(15).I32(1).I32(0x7FFFFFF0).U8(8).I32(1); },
                 "truncated at byte 31"},
-        BadCase{"HugeObjectArray", [](StreamBuilder& s) { s.Header(1).U8(16).I32(1).I32(0x7FFFFFF0).U8(14).I32(0x7FFFFFF0); },
+        BadCase{"HugeObjectArray",
+                [](StreamBuilder& s) { s.Header(1).U8(16).I32(1).I32(0x7FFFFFF0).U8(14).I32(0x7FFFFFF0); },
                 "more than 524288 values at byte 26"},
         BadCase{"HugeString", [](StreamBuilder& s) { s.Header(1).U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F); },
                 "string of 268435455 bytes at byte 22 exceeds the limit of 1048576"},
-        BadCase{"BadLengthPrefix", [](StreamBuilder& s) { s.Header(1).U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F); },
+        BadCase{"BadLengthPrefix",
+                [](StreamBuilder& s) { s.Header(1).U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F); },
                 "invalid string length prefix at byte 22"},
         BadCase{"NegativeLength", [](StreamBuilder& s) { s.Header(1).U8(16).I32(1).I32(-3); },
                 "negative array length -3 at byte 22"},
