@@ -8,6 +8,9 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/render/ShaderSource.h"
 
@@ -74,7 +77,8 @@ TEST(ShaderFiles, EveryShaderCompilesForDesktopAndEmbeddedTargets) {
     EXPECT_EQ(verts, frags);
     // The assembled files keep the shader's name (below one folder per target), so the
     // compiler's messages say which shader failed.
-    const fs::path dir = fs::path(::testing::TempDir()) / "shader_check";
+    // One folder per process and test: CTest runs the tests of this file side by side.
+    const fs::path dir = fs::path(::testing::TempDir()) / ("shader_check_all_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     int n = 0;
     for (GlslTarget target : {GlslTarget::Core330, GlslTarget::Es300}) {
@@ -97,7 +101,7 @@ TEST(ShaderFiles, TheCheckRejectsWhatOneTargetLacks) {
     // feature: the check really compiles for both targets.
     const std::string body = "uniform sampler1D ramp;\nvoid main() { o_color = texture(ramp, 0.5); }\n";
     const std::string prelude = "layout(location = 0) out vec4 o_color;\n";
-    const fs::path dir = fs::path(::testing::TempDir()) / "shader_check";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("shader_check_targets_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     EXPECT_EQ(
         Validate(ShaderSource::Assemble(GlslTarget::Core330, ShaderStage::Fragment, prelude, body), dir / "d.frag"),

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -72,7 +75,8 @@ TEST(Texture, LoadsPngWithRowZeroAtTheBottom) {
     // second row below them.
     const unsigned char rgba[] = {255, 0,   0, 255, 0,   0,   255, 128,   // top row
                                   0,   255, 0, 255, 255, 255, 255, 255};  // bottom row
-    const auto path = std::filesystem::temp_directory_path() / "engine_render_texture_test.png";
+    const auto path =
+        std::filesystem::temp_directory_path() / ("engine_render_texture_test_" + std::to_string(::getpid()) + ".png");
     ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 4, rgba, 8), 0);
     auto tex = Texture::LoadPng(path.string());
     std::filesystem::remove(path);
