@@ -1,7 +1,9 @@
 // tourist-guide: the game.
 //
+//   tourist-guide [--size WxH] [--frames N [--screenshot FILE]] [--prefs DIR] [--resources DIR]
 //   tourist-guide --headless --script FILE [--prefs DIR] [--resources DIR] [--captures DIR]
 //
+// Window (the default): the game played with the mouse and keyboard, from the splash (WindowGame).
 // Headless: no window, 1/60 s per frame, driven by the script FILE (one action a line).
 // Exit status: 0 when every expectation held and the preferences were saved, 1 at the first
 // expectation that failed or when a save failed, 2 for a usage error or a script that cannot
@@ -17,6 +19,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/tourist-guide/WindowGame.h"
 #include "engine/controls/PointerInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -78,11 +81,11 @@ int main(int argc, char** argv) {
     // Print output and the log (stderr) keep the order they happened in when both go to a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    CLI::App app{"The game. This build has no window backend: it runs headless from a script."};
+    CLI::App app{"The game, in a window; or headless, driven by a script."};
     app.name(kProgram);
     bool headless = false;
     std::string script, prefs, resources, captures;
-    app.add_flag("--headless", headless, "Run without a window at 1/60 s per frame (the only mode of this build)");
+    app.add_flag("--headless", headless, "Run without a window at 1/60 s per frame, driven by --script");
     app.add_option("--script", script, "The script to run (a text file of at most 1 MiB; actions below)")
         ->type_name("FILE");
     app.add_option("--prefs", prefs,
@@ -93,10 +96,17 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     app.add_option("--captures", captures, "Folder where screenshots are written (default: the current folder)")
         ->type_name("DIR");
+    std::string size, screenshot;
+    int frames = 0;
+    app.add_option("--size", size, "Window size, e.g. 1280x720 (default: the game settings)")->type_name("WxH");
+    app.add_option("--frames", frames, "Window: run N frames of 1/60 s, then exit")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", screenshot, "Window: write the last of the --frames as a PNG")->type_name("FILE");
     app.footer(std::string(game_shell::ScriptActionsHelp()));
     // "--prefs=" with nothing after it would otherwise take the next argument as its value.
     for (int i = 1; i < argc; ++i)
-        for (const char* flag : {"--script=", "--prefs=", "--resources=", "--captures="})
+        for (const char* flag : {"--script=", "--prefs=", "--resources=", "--captures=", "--screenshot="})
             if (std::strcmp(argv[i], flag) == 0)
                 return UsageError(std::string(flag, std::strlen(flag) - 1) + " needs a value, not an empty one");
     try {
@@ -109,7 +119,23 @@ int main(int argc, char** argv) {
     for (const char* flag : {"--prefs", "--resources", "--captures"})
         if (app.count(flag) > 0 && app.get_option(flag)->as<std::string>().empty())
             return UsageError(std::string(flag) + " needs a value, not an empty one");
-    if (!headless) return UsageError("this build has no window backend; run it with --headless --script FILE");
+    const std::filesystem::path root =
+        resources.empty() ? std::filesystem::path(TG_CONTENT_DIR) : std::filesystem::path(resources);
+    if (!headless) {
+        if (!script.empty()) return UsageError("--script runs only with --headless");
+        if (!screenshot.empty() && frames <= 0) return UsageError("--screenshot needs --frames N");
+        tourist_guide::WindowOptions w;
+        if (!size.empty() && !tourist_guide::ParseSize(size, w.width, w.height))
+            return UsageError("--size " + size + ": expected WxH, each 1..8192");
+        w.resources = root;
+        w.prefs = prefs;
+        w.captures = captures;
+        w.frames = frames;
+        w.screenshot = screenshot;
+        return tourist_guide::RunWindow(w);
+    }
+    for (const char* flag : {"--size", "--frames", "--screenshot"})
+        if (app.count(flag) > 0) return UsageError(std::string(flag) + " is for the window, not --headless");
     if (script.empty()) return UsageError("--headless needs --script FILE");
 
     std::string error;
@@ -124,8 +150,7 @@ int main(int argc, char** argv) {
     engine::EngineOptions options;
     options.appName = kProgram;
     if (!prefs.empty()) options.prefsDir = prefs;
-    options.resourcesRoot =
-        resources.empty() ? std::filesystem::path(TG_CONTENT_DIR) : std::filesystem::path(resources);
+    options.resourcesRoot = root;
     engine::Engine engine(options);
     engine::platform::Platform::LoadSettings(engine.resources());
     const auto& settings = engine::platform::Platform::settings();

@@ -1,0 +1,33 @@
+#pragma once
+// WindowGame: tourist-guide in a window: opens the graphics (a window, else offscreen EGL for a
+// run with --frames; neither: "tourist-guide: cannot draw: ..." and exit 2), draws the scenes,
+// the UI and the GUI pass, feeds SDL's keyboard, mouse and touch input to the engine and starts
+// at the splash. Frames take the real time between them until the window closes or the game
+// quits; with `frames` > 0 exactly that many frames of 1/60 s run (a repeatable run), and with
+// `screenshot` the last one is written there as a PNG. The preferences store is saved at the
+// end. Main thread only.
+//
+// Lines on stderr: "tourist-guide: drawing in a window (...)" or "... offscreen (...)", and at
+// the end "tourist-guide: GL errors: N".
+
+#include <filesystem>
+#include <string>
+
+namespace tourist_guide {
+
+struct WindowOptions {
+    std::filesystem::path resources;  // the resources root
+    std::string prefs;                // preferences folder ("" the default)
+    std::string captures;             // screenshot folder ("" the current folder)
+    int width = 0, height = 0;        // window size (0: the game settings' size)
+    int frames = 0;                   // > 0: run this many frames of 1/60 s, then exit
+    std::string screenshot;           // with frames: the last frame as a PNG
+};
+
+// The exit code: 0, 1 when the screenshot or the store could not be written, 2 when nothing can draw.
+int RunWindow(const WindowOptions& options);
+
+// "WxH" with both in 1..8192, else false.
+bool ParseSize(const std::string& text, int& width, int& height);
+
+}  // namespace tourist_guide
