@@ -64,22 +64,6 @@ std::string SceneStory(int scene) {
     return {};
 }
 
-// Idle, walk and run on two bools.
-anim::AnimatorControllerRef MakeWalkerController(const char* toWalk, const char* toRun) {
-    auto c = std::make_shared<anim::AnimatorController>();
-    c->AddBool(toWalk, false);
-    c->AddBool(toRun, false);
-    auto& l = c->AddLayer("Base");
-    l.AddState("Idle");
-    l.AddState("Walk");
-    l.AddState("Run");
-    l.AddTransition("Idle", "Walk", {{toWalk, true}}, 0.2f);
-    l.AddTransition("Walk", "Idle", {{toWalk, false}}, 0.2f);
-    l.AddTransition("Walk", "Run", {{toRun, true}}, 0.2f);
-    l.AddTransition("Run", "Walk", {{toRun, false}}, 0.2f);
-    return c;
-}
-
 const anim::AnimatorControllerRef& WalkerController(const char* toWalk, const char* toRun) {
     static const anim::AnimatorControllerRef guide = MakeWalkerController("idle_to_walk", "walk_to_run");
     static const anim::AnimatorControllerRef tourist = MakeWalkerController("idle2walk", "walk2run");

@@ -78,21 +78,6 @@ constexpr float kBusHeight = 0.62f;
 Vec3 Ground(Vec2 p, float y = 0.0f) { return {p.x, y, p.y}; }
 engine::Quat Heading(float degrees) { return engine::AngleAxis(degrees, Vec3(0, 1, 0)); }
 
-anim::AnimatorControllerRef Walker(const char* toWalk, const char* toRun) {
-    auto c = std::make_shared<anim::AnimatorController>();
-    c->AddBool(toWalk, false);
-    c->AddBool(toRun, false);
-    auto& l = c->AddLayer("Base");
-    l.AddState("Idle");
-    l.AddState("Walk");
-    l.AddState("Run");
-    l.AddTransition("Idle", "Walk", {{toWalk, true}}, 0.2f);
-    l.AddTransition("Walk", "Idle", {{toWalk, false}}, 0.2f);
-    l.AddTransition("Walk", "Run", {{toRun, true}}, 0.2f);
-    l.AddTransition("Run", "Walk", {{toRun, false}}, 0.2f);
-    return c;
-}
-
 // A person's rigid parts on a bone hierarchy: hips, spine, head, legs and arms, each bone
 // carrying a box of its own colour. `scale` 1 is the guide's height (1.8 m).
 SceneObject& Bones(Scene& s, SceneObject& person, const std::string& prefix, float scale, Color body, Color legs) {
@@ -154,7 +139,8 @@ SceneObject& BuildGuide(Scene& s, const MissionParams& m) {
     guide.SetTag("Player");
     guide.transform().SetPositionAndRotation(Ground(m.start), Heading(m.heading));
     if (!guide.GetComponent<anim::Animator>())
-        guide.AddComponent<anim::Animator>(Walker(gameplay::params::idle_to_walk, gameplay::params::walk_to_run));
+        guide.AddComponent<anim::Animator>(
+            MakeWalkerController(gameplay::params::idle_to_walk, gameplay::params::walk_to_run));
     SceneObject& hips = Bones(s, guide, "mixamorig:", 1.0f, Color(0.1f, 0.35f, 0.8f), Color(0.15f, 0.15f, 0.2f));
     auto& capsule = hips.AddComponent<engine::CapsuleCollider>();
     capsule.radius = 0.3f;
@@ -174,7 +160,8 @@ void BuildTourists(Scene& s, const MissionParams& m, SceneObject& guide, bool fo
         t.transform().SetPositionAndRotation(
             parent ? at + Vec3(i == 0 ? -1.2f : 1.2f, 0, 0) : guide.transform().position() + side, Heading(m.heading));
         if (!t.GetComponent<anim::Animator>())
-            t.AddComponent<anim::Animator>(Walker(gameplay::params::idle2walk, gameplay::params::walk2run));
+            t.AddComponent<anim::Animator>(
+                MakeWalkerController(gameplay::params::idle2walk, gameplay::params::walk2run));
         Bones(s, t, std::string(names[i]) + " ", 0.85f, i == 0 ? Color(0.9f, 0.3f, 0.6f) : Color(0.2f, 0.7f, 0.3f),
               Color(0.3f, 0.25f, 0.2f));
         if (follow) {

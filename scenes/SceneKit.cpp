@@ -193,4 +193,19 @@ LoadingPanel MakeLoadingPanel(engine::Scene& scene, engine::SceneObject& canvas,
     return {loading, bar, percent};
 }
 
+anim::AnimatorControllerRef MakeWalkerController(const char* toWalk, const char* toRun) {
+    auto c = std::make_shared<anim::AnimatorController>();
+    c->AddBool(toWalk, false);
+    c->AddBool(toRun, false);
+    auto& l = c->AddLayer("Base");
+    l.AddState("Idle");
+    l.AddState("Walk");
+    l.AddState("Run");
+    l.AddTransition("Idle", "Walk", {{toWalk, true}}, 0.2f);
+    l.AddTransition("Walk", "Idle", {{toWalk, false}}, 0.2f);
+    l.AddTransition("Walk", "Run", {{toRun, true}}, 0.2f);
+    l.AddTransition("Run", "Walk", {{toRun, false}}, 0.2f);
+    return c;
+}
+
 }  // namespace scenes

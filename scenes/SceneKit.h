@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
@@ -88,5 +89,8 @@ public:
 
     void OnStarted() override;
 };
+
+// A character's animator controller: Idle, Walk and Run on the two bools `toWalk` and `toRun`.
+engine::animation::AnimatorControllerRef MakeWalkerController(const char* toWalk, const char* toRun);
 
 }  // namespace scenes

@@ -1,7 +1,5 @@
 #include "apps/tourist-guide/WindowGame.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -57,13 +55,7 @@ void Show(engine::platform::Graphics& g, engine::GlRenderer& renderer) {
 bool WriteFrame(const engine::GlRenderer& renderer, const std::string& file) {
     int w = 0, h = 0;
     const std::vector<std::uint8_t> rgba = renderer.ReadPixels(w, h);
-    if (w <= 0 || h <= 0 || rgba.size() < static_cast<std::size_t>(w) * h * 4) return false;
-    const std::size_t row = static_cast<std::size_t>(w) * 4;
-    std::vector<std::uint8_t> flipped(rgba.size());
-    for (int y = 0; y < h; ++y)
-        std::copy_n(rgba.data() + static_cast<std::size_t>(h - 1 - y) * row, row,
-                    flipped.data() + static_cast<std::size_t>(y) * row);
-    return stbi_write_png(file.c_str(), w, h, 4, flipped.data(), static_cast<int>(row)) != 0;
+    return engine::GlRenderer::WritePng(file, w, h, rgba);
 }
 
 }  // namespace

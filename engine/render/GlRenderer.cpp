@@ -927,18 +927,27 @@ bool GlRenderer::Capture(const std::vector<RenderList>& lists, const std::filesy
     m.frameStarted = false;
     m.CheckErrors();
     if (!t.fbo) return false;
+    return WritePng(file, t.width, t.height, rgba);
+}
+
+bool GlRenderer::WritePng(const std::filesystem::path& file, int width, int height,
+                          const std::vector<std::uint8_t>& rgba) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4u;
+    if (width <= 0 || height <= 0 || rgba.size() < row * static_cast<std::size_t>(height)) {
+        Log::Error("screen capture: no frame to write to " + file.string());
+        return false;
+    }
     // Opaque PNG, top row first.
-    const std::size_t row = static_cast<std::size_t>(t.width) * 4u;
-    std::vector<std::uint8_t> flipped(rgba.size());
-    for (int y = 0; y < t.height; ++y) {
-        std::copy_n(rgba.data() + static_cast<std::size_t>(t.height - 1 - y) * row, row,
+    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(rgba.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
                     flipped.data() + static_cast<std::size_t>(y) * row);
         for (std::size_t x = 3; x < row; x += 4) flipped[static_cast<std::size_t>(y) * row + x] = 255;
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     const std::filesystem::path tmp = file.string() + ".tmp";
-    if (!stbi_write_png(tmp.string().c_str(), t.width, t.height, 4, flipped.data(), static_cast<int>(row))) {
+    if (!stbi_write_png(tmp.string().c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
         std::filesystem::remove(tmp, ec);
         Log::Error("screen capture: could not write " + tmp.string());
         return false;

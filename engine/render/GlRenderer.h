@@ -57,6 +57,10 @@ public:
     void BlitToWindow(int width, int height);
     // The finished frame's colour, RGBA8, bottom row first.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
+    // Writes an RGBA8 frame (row 0 at the bottom, as ReadPixels gives it) as an opaque PNG,
+    // through a temporary file renamed into place; logs and returns false on failure. Any thread.
+    static bool WritePng(const std::filesystem::path& file, int width, int height,
+                         const std::vector<std::uint8_t>& rgba);
 
     std::size_t gpuBufferBytes() const { return gpuBytes_; }
     std::size_t meshCount() const { return liveMeshes_; }
