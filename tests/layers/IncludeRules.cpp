@@ -49,6 +49,7 @@ const std::vector<FolderRule>& Rules() {
         r.push_back({"game_shell", EngineAnd({})});
         r.push_back({"gameplay", EngineAnd({"game_shell", "vehicle"})});
         r.push_back({"scenes", EngineAnd({"gameplay", "game_shell", "vehicle"})});
+        r.push_back({"autoplay", EngineAnd({"scenes", "gameplay", "game_shell", "vehicle"})});
         for (std::string_view f : {"apps/gltf", "apps/terrain-tool", "apps/tourist-guide", "apps/planet-viewer",
                                    "apps/texture-maker", "tests", "tests/support", "bench", "fuzz"})
             r.push_back({f, {}, true});

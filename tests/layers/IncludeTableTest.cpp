@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::set<std::string> kTopFolders{"engine", "noise", "planet", "vehicle", "game_shell", "gameplay",
-                                        "scenes", "apps",  "tests",  "bench",   "fuzz",       "content"};
+                                        "scenes", "autoplay", "apps",  "tests",  "bench",   "fuzz",       "content"};
 
 bool IsSource(const fs::path& p) {
     static const std::set<std::string> ext{".h", ".hpp", ".inl", ".ipp", ".c", ".cc", ".cpp"};
