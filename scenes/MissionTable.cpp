@@ -13,6 +13,9 @@ namespace scenes {
 
 namespace {
 
+// The town's ground spans this far from its centre on x and z.
+constexpr float kTownHalfSize = 300.0f;
+
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> out;
     std::size_t i = 0;
@@ -158,6 +161,23 @@ std::string ReadLine(const std::vector<std::string_view>& w, Block& b) {
         if (std::string e = numbers(v, 4); !e.empty()) return e;
         if (v[2] <= 0.0f || v[3] <= 0.0f) return "a water area needs a positive width and depth";
         m.water.push_back({{v[0], v[1]}, {v[2], v[3]}});
+        return {};
+    }
+    if (key == "route") {
+        // Pairs of ground coordinates; further route lines continue the route.
+        const std::string where = "scene " + std::to_string(m.scene) + " \"route\": ";
+        if (n == 0 || n % 2 != 0) return where + "takes pairs of x z values, not " + std::to_string(n) + " values";
+        std::vector<engine::Vec2> points;
+        for (std::size_t i = 0; i < n; i += 2) {
+            float v[2];
+            for (std::size_t k = 0; k < 2; ++k)
+                if (!Number(w[i + k + 1], v[k])) return where + "\"" + std::string(w[i + k + 1]) + "\" is not a number";
+            if (std::abs(v[0]) > kTownHalfSize || std::abs(v[1]) > kTownHalfSize)
+                return where + "the point " + std::to_string(static_cast<int>(v[0])) + " " +
+                       std::to_string(static_cast<int>(v[1])) + " lies outside the town";
+            points.push_back({v[0], v[1]});
+        }
+        m.route.insert(m.route.end(), points.begin(), points.end());
         return {};
     }
     if (key == "traffic") return count(m.traffic);

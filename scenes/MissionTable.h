@@ -20,6 +20,8 @@
 //   doors     yes|no               the hotel room's doors with their "Outer"/"Inner" volumes
 //   zoo       yes|no               the zoo's checkpoint chain leads to the destination
 //   airliner  yes|no               the landing airliner brings the tourists
+//   route     x z x z ...          the way a driver takes along the roads, its last point the
+//                                  bay (driving scenes); further route lines continue it
 // A line that cannot be read is refused with a log line naming the file line; the rest of the
 // file still counts. A block without a kind, start or goal is refused as a whole.
 
@@ -67,6 +69,7 @@ struct MissionParams {
     bool doors = false;
     bool zoo = false;
     bool airliner = false;
+    std::vector<engine::Vec2> route;  // x, z waypoints; empty: none given
 };
 
 class MissionTable {

@@ -33,7 +33,9 @@ TEST(MissionTableTest, ReadsEveryKeyOfABlock) {
         "tourists no\n"
         "doors yes\n"
         "zoo no\n"
-        "airliner yes\n");
+        "airliner yes\n"
+        "route 3 -140 3 -3.5\n"
+        "route 20 96\n");  // a second route line continues the route
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
     ASSERT_EQ(t.size(), 1u);
     const MissionParams* m = t.Find(6);
@@ -59,6 +61,7 @@ TEST(MissionTableTest, ReadsEveryKeyOfABlock) {
     EXPECT_TRUE(m->doors);
     EXPECT_FALSE(m->zoo);
     EXPECT_TRUE(m->airliner);
+    EXPECT_EQ(m->route, (std::vector<engine::Vec2>{{3, -140}, {3, -3.5f}, {20, 96}}));
     EXPECT_EQ(t.Find(5), nullptr);
 }
 
@@ -81,6 +84,11 @@ TEST(MissionTableTest, RefusesBadLinesWithTheirLineNumber) {
         {"colour red", "test.txt line 4: unknown key \"colour\""},
         {"kind flying", "test.txt line 4: unknown kind \"flying\""},
         {"player horse", "test.txt line 4: the player is guide or bus, not \"horse\""},
+        {"route", "test.txt line 4: scene 3 \"route\": takes pairs of x z values, not 0 values"},
+        {"route 1 2 3", "test.txt line 4: scene 3 \"route\": takes pairs of x z values, not 3 values"},
+        {"route 1 2 3 north", "test.txt line 4: scene 3 \"route\": \"north\" is not a number"},
+        {"route 1 2 3 inf", "test.txt line 4: scene 3 \"route\": \"inf\" is not a number"},
+        {"route 1 2 -400 3", "test.txt line 4: scene 3 \"route\": the point -400 3 lies outside the town"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -91,6 +99,7 @@ TEST(MissionTableTest, RefusesBadLinesWithTheirLineNumber) {
         EXPECT_EQ(t.refusedLines(), 1);
         ASSERT_NE(t.Find(3), nullptr);
         EXPECT_EQ(t.Find(3)->start, engine::Vec2(0, 0));  // the refused line changed nothing
+        EXPECT_TRUE(t.Find(3)->route.empty());
     }
 }
 
@@ -153,6 +162,12 @@ TEST(MissionTableTest, TheShippedTableHoldsEveryMissionScene) {
         if (m->kind == MissionKind::Driving) EXPECT_GE(m->trailerLogs, 0) << scene;
         if (m->kind == MissionKind::Walking) EXPECT_TRUE(m->guideIsPlayer) << scene;
         EXPECT_GT(glm::distance(m->start, m->goalAt), 8.0f) << "scene " << scene << " starts at its goal";
+        // A drive has a route from its start to its bay.
+        if (!m->guideIsPlayer) {
+            ASSERT_GE(m->route.size(), 2u) << scene;
+            EXPECT_LT(glm::distance(m->route.front(), m->start), 1.0f) << scene;
+            EXPECT_LT(glm::distance(m->route.back(), m->goalAt), 0.5f) << scene;
+        }
     }
 }
 
