@@ -30,9 +30,12 @@ constexpr float kTail = 12.8f;
 constexpr float kClearance = 4.5f;
 // Seconds kept between an AI car and the bus's tail at a crossing.
 constexpr float kGap = 2.0f;
-// What an AI car can do at most: it glides towards far waypoints with a large pull.
-constexpr float kCarAcceleration = 20.0f;
-constexpr float kCarTopSpeed = 45.0f;
+// Where the bus waits for a car: this far short of the car's way, braking at most this hard.
+constexpr float kStopMargin = 3.0f;
+constexpr float kWaitDeceleration = 2.5f;
+// What an AI car can do at most (it glides from waypoint to waypoint at a town pace).
+constexpr float kCarAcceleration = 8.0f;
+constexpr float kCarTopSpeed = 12.0f;
 // How the bus can pull away, at full throttle (motor force over the bus and trailer mass).
 constexpr float kBusAcceleration = 1.2f;
 
@@ -131,7 +134,8 @@ float DriveBot::SpeedForBends() const {
         const float turn = route_.BendAhead(ahead);
         const float share = std::clamp(turn / (engine::kPi * 0.5f), 0.0f, 1.0f);
         const float there = tuning_.cruise + (tuning_.bendSpeed - tuning_.cruise) * share;
-        wanted = std::min(wanted, std::sqrt(there * there + 2.0f * tuning_.deceleration * std::max(0.0f, ahead - 8.0f)));
+        wanted =
+            std::min(wanted, std::sqrt(there * there + 2.0f * tuning_.deceleration * std::max(0.0f, ahead - 8.0f)));
     }
     // The bay: a stop with the bus's centre on the bay's centre, at a crawl for the last metres
     // (a level that freezes the bus on arrival does so earlier, at its edge).
@@ -171,13 +175,15 @@ float DriveBot::SpeedForTraffic(Vec2 position, float speed) {
         const float toClear = last - route_.progress() + kTail;
         const float busClears = TimeToCover(toClear, speed, kBusAcceleration, tuning_.cruise);
         if (carArrives > busClears + kGap) continue;  // through before the car comes
-        if (toEnter <= 0.0f) {
-            // Already in the car's way: get out of it.
+        if (toEnter < -kStopMargin) {
+            // Well inside the car's way already: get out of it.
             wanted = std::max(wanted, tuning_.cruise);
             continue;
         }
+        // Wait short of the car's way (a nose that has crept into its edge stays there: the
+        // clearance is wider than the car).
         wait = true;
-        wanted = std::min(wanted, std::sqrt(2.0f * tuning_.deceleration * std::max(0.0f, toEnter - 2.0f)));
+        wanted = std::min(wanted, std::sqrt(2.0f * kWaitDeceleration * std::max(0.0f, toEnter - kStopMargin)));
     }
     (void)position;
     cars_ = std::move(seen);
@@ -215,7 +221,8 @@ void DriveBot::Update() {
 
     route_.Track(position);
     const float off = glm::distance(route_.At(route_.progress()), position);
-    if (off > tuning_.offRoute) trouble_ = "off the route by " + std::to_string(static_cast<int>(off)) + " m at " + Where(position);
+    if (off > tuning_.offRoute)
+        trouble_ = "off the route by " + std::to_string(static_cast<int>(off)) + " m at " + Where(position);
 
     // Steering: pure pursuit from the rear axle.
     const float lookAhead = std::clamp(5.0f + 0.6f * std::abs(speed), 7.0f, 14.0f);
@@ -226,7 +233,8 @@ void DriveBot::Update() {
     const float alpha = std::atan2(glm::dot(toAim, right), glm::dot(toAim, forward));
     float wantedAngle = std::atan(2.0f * tuning_.wheelBase * std::sin(alpha) / reach) * engine::kRad2Deg;
     const vehicle::VehicleController& c = *controller_;
-    const float limit = engine::LerpClamped(c.maxSteerAngle, c.highSpeedSteerAngle, std::abs(speed) / std::max(0.1f, c.topSpeed));
+    const float limit =
+        engine::LerpClamped(c.maxSteerAngle, c.highSpeedSteerAngle, std::abs(speed) / std::max(0.1f, c.topSpeed));
     wantedAngle = std::clamp(wantedAngle, -limit, limit);
     const float error = wantedAngle - c.steerAngle();
     const bool steerRight = error > tuning_.steerTolerance;

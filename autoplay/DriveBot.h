@@ -36,15 +36,15 @@ class DriveBot {
 public:
     // How it drives; the defaults suit the standard bus with a loaded trailer.
     struct Tuning {
-        float cruise = 11.0f;        // metres per second on a straight road
-        float bendSpeed = 4.5f;      // through a right-angle bend
-        float arriveSpeed = 1.0f;    // crawl over the last metres to the bay's centre
-        float deceleration = 1.6f;   // planned slowing, metres per second squared
-        float wheelBase = 6.2f;      // front axle to rear axle, metres
-        float rearAxle = -2.6f;      // rear axle along the bus's forward axis, from its origin
-        float steerTolerance = 0.8f; // degrees of wheel angle left uncorrected
-        float offRoute = 12.0f;      // metres from the route that count as lost
-        float stuckSeconds = 10.0f;  // seconds without moving (not waiting) that count as stuck
+        float cruise = 11.0f;         // metres per second on a straight road
+        float bendSpeed = 4.5f;       // through a right-angle bend
+        float arriveSpeed = 1.0f;     // crawl over the last metres to the bay's centre
+        float deceleration = 1.6f;    // planned slowing, metres per second squared
+        float wheelBase = 6.2f;       // front axle to rear axle, metres
+        float rearAxle = -2.6f;       // rear axle along the bus's forward axis, from its origin
+        float steerTolerance = 0.8f;  // degrees of wheel angle left uncorrected
+        float offRoute = 12.0f;       // metres from the route that count as lost
+        float stuckSeconds = 10.0f;   // seconds without moving (not waiting) that count as stuck
     };
 
     // Drives the scene's player bus ("Bus", tag "Player") along `route` (the last point is the
@@ -55,9 +55,9 @@ public:
     DriveBot(const DriveBot&) = delete;
     DriveBot& operator=(const DriveBot&) = delete;
 
-    void Update();   // before each frame: reads the bus, queues this frame's inputs
-    void Release();  // lets go of every key and finger it holds
-    bool arrived() const { return arrived_; }            // stopped inside the bay
+    void Update();                             // before each frame: reads the bus, queues this frame's inputs
+    void Release();                            // lets go of every key and finger it holds
+    bool arrived() const { return arrived_; }  // stopped inside the bay
     const std::string& trouble() const { return trouble_; }  // empty, or why it is stuck
 
     const Route& route() const { return route_; }

@@ -358,19 +358,31 @@ void BuildHazards(Scene& s, const MissionParams& m) {
         TownBuilder::SolidBox(s, nullptr, "Crate", Ground(p), Vec3(1.5f, 1.5f, 1.5f), Color(0.6f, 0.45f, 0.25f));
 }
 
-// AI cars spread evenly round the ring road's loop, each with its stop sensor and wheels.
+// AI cars spread evenly round the ring road's loop, each with its stop sensor and wheels. The
+// loop's corners are joined by waypoints at most kTrafficSpacing apart: a car glides towards
+// its next waypoint, so their spacing sets its pace (a town pace, not a sprint down a 200 m leg).
+constexpr float kTrafficSpacing = 40.0f;
+
 void BuildTraffic(Scene& s, int cars) {
     if (cars <= 0) return;
     SceneObject& traffic = s.CreateObject("Traffic");
-    std::vector<SceneObject*> waypoints;
+    std::vector<Vec2> loop;
     for (int i = 0; i < 4; ++i) {
+        const Vec2 a = TownBuilder::kTrafficLoop[i], b = TownBuilder::kTrafficLoop[(i + 1) % 4];
+        const int parts = std::max(1, static_cast<int>(std::ceil(glm::distance(a, b) / kTrafficSpacing)));
+        for (int k = 0; k < parts; ++k)
+            loop.push_back(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(parts)));
+    }
+    const int n = static_cast<int>(loop.size());
+    std::vector<SceneObject*> waypoints;
+    for (int i = 0; i < n; ++i) {
         SceneObject& w = s.CreateObject("Waypoint " + std::to_string(i + 1), &traffic);
-        w.transform().SetPosition(Ground(TownBuilder::kTrafficLoop[i]));
+        w.transform().SetPosition(Ground(loop[static_cast<std::size_t>(i)]));
         waypoints.push_back(&w);
     }
+    auto point = [&](int i) { return loop[static_cast<std::size_t>(i % n)]; };
     float perimeter = 0.0f;
-    for (int i = 0; i < 4; ++i)
-        perimeter += glm::distance(TownBuilder::kTrafficLoop[i], TownBuilder::kTrafficLoop[(i + 1) % 4]);
+    for (int i = 0; i < n; ++i) perimeter += glm::distance(point(i), point(i + 1));
     auto spin = std::make_shared<anim::AnimationClip>("spin", 0.5f, true);
     spin->AddRotation("", {{0.0f, engine::Quat(1, 0, 0, 0)},
                            {0.25f, engine::AngleAxis(180.0f, Vec3(1, 0, 0))},
@@ -380,13 +392,13 @@ void BuildTraffic(Scene& s, int cars) {
         // Walk the loop to this car's share of the perimeter.
         float along = perimeter * static_cast<float>(c) / static_cast<float>(cars);
         int leg = 0;
-        for (; leg < 4; ++leg) {
-            const float l = glm::distance(TownBuilder::kTrafficLoop[leg], TownBuilder::kTrafficLoop[(leg + 1) % 4]);
+        for (; leg < n; ++leg) {
+            const float l = glm::distance(point(leg), point(leg + 1));
             if (along < l) break;
             along -= l;
         }
-        leg %= 4;
-        const Vec2 a = TownBuilder::kTrafficLoop[leg], b = TownBuilder::kTrafficLoop[(leg + 1) % 4];
+        leg %= n;
+        const Vec2 a = point(leg), b = point(leg + 1);
         const Vec2 dir = glm::normalize(b - a);
         const Vec2 at = a + dir * along;
         SceneObject& car =
@@ -399,7 +411,7 @@ void BuildTraffic(Scene& s, int cars) {
         car.AddComponent<engine::Rigidbody>().isKinematic = true;
         auto& ai = car.AddComponent<gameplay::check_AI_car>();
         for (SceneObject* w : waypoints) ai.target.emplace_back(w);
-        ai.current_way_point = (leg + 1) % 4;
+        ai.current_way_point = (leg + 1) % n;
         SceneObject& sensor = s.CreateObject("Stop Sensor", &car);
         sensor.transform().SetLocalPosition(Vec3(0.0f, 0.75f, 3.5f));
         auto& sensorBox = sensor.AddComponent<engine::BoxCollider>();

@@ -1,5 +1,6 @@
 #include "scenes/TownBuilder.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -197,10 +198,17 @@ SceneObject& TownBuilder::Build(engine::Scene& s) {
         SolidBox(s, &town, b.name, Vec3(b.x, 0.0f, b.z), Vec3(b.width, b.height, b.depth), b.color);
     SceneObject& zoo = s.CreateObject("Jurassic Zoo", &town);
     for (const Animal& a : kAnimals) BuildAnimal(s, zoo, a);
-    // Trees along the avenue.
+    // Trees along the avenue, where no road or paving crosses its verge.
+    auto paved = [](float x, float z) {
+        constexpr float margin = 1.5f;
+        for (const Surface& f : kSurfaces)
+            if (std::abs(x - f.x) < f.width * 0.5f + margin && std::abs(z - f.z) < f.depth * 0.5f + margin) return true;
+        return false;
+    };
     for (int i = 0; i < 10; ++i) {
         const float z = -120.0f + 24.0f * static_cast<float>(i);
         for (float x : {-9.0f, 9.0f}) {
+            if (paved(x, z)) continue;
             SceneObject& tree =
                 SolidBox(s, &town, "Tree", Vec3(x, 0.0f, z), Vec3(0.5f, 3.0f, 0.5f), Color(0.4f, 0.25f, 0.1f));
             SceneObject& crown = MakeBoxModel(s, &tree, "Crown", Vec3(2.5f, 2.5f, 2.5f), Color(0.15f, 0.45f, 0.15f));

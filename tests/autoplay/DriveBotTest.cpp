@@ -1,7 +1,8 @@
-// DriveBot drives each driving mission from its start along the mission's route into its bay
-// through the keys alone, on the real physics with the trailer and its timber, the mission's AI
-// traffic, lights and hazards; the game itself clears the level (its typed success text) and
-// pays for it, and nothing is lost on the way.
+// DriveBot on a flat ground: it follows a turn with the trailer in tow and stops on the bay at
+// the route's end, and says why when it cannot drive. Then it drives each driving mission from its start along the
+// mission's route into its bay through the keys alone, on the real physics with the trailer and its timber, the
+// mission's AI traffic, lights and hazards; the game itself clears the level (its typed success text) and pays for it,
+// and nothing is lost on the way.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/ImmediateGui.h"
@@ -31,9 +34,12 @@
 #include "gameplay/SimpleJoystick.h"
 #include "gameplay/check_animation.h"
 #include "gameplay/destination.h"
+#include "tests/support/EngineFixture.h"
 #include "scenes/GameScenes.h"
 #include "scenes/MissionTable.h"
 #include "tests/support/UiPointers.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleFactory.h"
 
 namespace autoplay {
 namespace {
@@ -41,8 +47,10 @@ namespace {
 using game_shell::GameManager;
 using gameplay::destination;
 
-// One physics step per frame.
+// One physics step per frame; some drives also run at 60 frames a second, where some frames
+// have no physics step.
 constexpr double kStep = 0.02;
+constexpr double kSixtieth = 1.0 / 60.0;
 
 void ResetProcessState() {
     GameManager::GameOver = GameManager::LevelCleared = GameManager::GamePaused = GameManager::PauseOnce = false;
@@ -54,8 +62,8 @@ void ResetProcessState() {
     gameplay::ArrowPointer::follow_bool = false;
     destination::done = destination::start_timer_bool = false;
     destination::timer_f = 0.0f;
-    gameplay::check_animation::idle_bool = gameplay::check_animation::walk_bool =
-        gameplay::check_animation::run_bool = false;
+    gameplay::check_animation::idle_bool = gameplay::check_animation::walk_bool = gameplay::check_animation::run_bool =
+        false;
     gameplay::SimpleJoystick::drag_bool = false;
     gameplay::SimpleJoystick::HorizintalAxis.reset();
     gameplay::SimpleJoystick::VerticalAxis.reset();
@@ -71,12 +79,101 @@ engine::EngineOptions Options() {
     return o;
 }
 
+// A flat ground (a triangle mesh, as the town's) with nothing on it yet.
+class DriveBotOnFlatGround : public testsupport::EngineFixture {
+protected:
+    DriveBotOnFlatGround() : physics(engine) {
+        ResetProcessState();
+        engine::SceneObject& ground = engine.scene().CreateObject("Ground");
+        std::vector<engine::Vec3> v;
+        std::vector<std::int32_t> t;
+        constexpr int cells = 20;
+        constexpr float half = 200.0f;
+        for (int j = 0; j <= cells; ++j)
+            for (int i = 0; i <= cells; ++i)
+                v.push_back({-half + 2 * half * i / cells, 0.0f, -half + 2 * half * j / cells});
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) {
+                const int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 1, e = c + 1;
+                t.insert(t.end(), {a, c, b, b, c, e});
+            }
+        ground.AddComponent<engine::MeshCollider>().SetMesh(v, t);
+    }
+    ~DriveBotOnFlatGround() override { ResetProcessState(); }
+
+    bool AnyKeyHeld() {
+        for (const char* key : {"up", "space", "left", "right"})
+            if (engine.input().GetKey(key)) return true;
+        return false;
+    }
+
+    engine::PhysicsWorld physics;
+};
+
+// 50 m north, then 40 m east into a bay: the bus keeps near the line through the turn, stops
+// on the bay's centre, and holds no key once it has arrived.
+TEST_F(DriveBotOnFlatGround, FollowsATurnWithItsTrailerAndStopsOnTheBay) {
+    engine::SceneObject& bus = vehicle::CreateBus(engine.scene(), engine::Vec3(0, 0.62f, 0));
+    vehicle::CreateTrailer(engine.scene(), bus, 6);
+    engine::SceneObject& bay = engine.scene().CreateObject("Destination");
+    bay.transform().SetPosition(engine::Vec3(40, 2, 50));
+    auto& volume = bay.AddComponent<engine::BoxCollider>();
+    volume.size = engine::Vec3(8, 4, 8);
+    volume.isTrigger = true;
+    bay.AddComponent<destination>();
+    Frames(50, 0.02);  // settle on the suspension
+    const Route line({{0, 0}, {0, 50}, {40, 50}});
+    DriveBot bot(engine, input, line);
+    float worst = 0.0f;
+    bool steered = false;
+    for (int i = 0; i < 3000 && !bot.arrived() && bot.trouble().empty(); ++i) {
+        bot.Update();
+        Frames(1, 0.02);
+        Route probe = line;
+        const engine::Vec3 p = bus.transform().position();
+        probe.Track({p.x, p.z}, 1000.0f);
+        worst = std::max(worst, glm::distance(probe.At(probe.progress()), engine::Vec2(p.x, p.z)));
+        steered = steered || engine.input().GetKey("right");
+    }
+    ASSERT_TRUE(bot.arrived()) << bot.trouble();
+    EXPECT_TRUE(steered);
+    // The corner is sharp; an arc of the bus's smallest turning circle (about 9 m) passes it
+    // 0.41 x 9 = 3.7 m inside.
+    EXPECT_LT(worst, 4.5f) << "the widest it ran from the line";
+    const engine::Vec3 p = bus.transform().position();
+    EXPECT_LT(glm::distance(engine::Vec2(p.x, p.z), engine::Vec2(40, 50)), 1.5f);
+    EXPECT_LT(std::abs(bus.GetComponent<vehicle::VehicleController>()->speed()), 0.3f);
+    Frames(1, 0.02);
+    EXPECT_FALSE(AnyKeyHeld());
+}
+
+TEST_F(DriveBotOnFlatGround, SaysWhyItCannotDrive) {
+    DriveBot noBus(engine, input, Route({{0, 0}, {0, 50}}));
+    noBus.Update();
+    EXPECT_EQ(noBus.trouble(), "no player bus \"Bus\" in the scene");
+    vehicle::CreateBus(engine.scene(), engine::Vec3(0, 0.62f, 0));
+    DriveBot noRoute(engine, input, Route({{0, 0}}));
+    noRoute.Update();
+    EXPECT_EQ(noRoute.trouble(), "the route has fewer than two points");
+    Frames(1, 0.02);
+    EXPECT_FALSE(AnyKeyHeld());
+    // Held keys are let go of on Release.
+    DriveBot driving(engine, input, Route({{0, 0}, {0, 50}}));
+    driving.Update();
+    Frames(1, 0.02);
+    EXPECT_TRUE(engine.input().GetKey("up"));
+    driving.Release();
+    Frames(1, 0.02);
+    EXPECT_FALSE(AnyKeyHeld());
+}
+
 struct Drive {
     int scene;
     bool pays;  // a driving level: the typed success text clears it and pays
+    double frame = kStep;
 };
 
-void PrintTo(const Drive& d, std::ostream* os) { *os << "scene " << d.scene; }
+void PrintTo(const Drive& d, std::ostream* os) { *os << "scene " << d.scene << " at " << 1.0 / d.frame << " fps"; }
 
 class DriveBotMission : public ::testing::TestWithParam<Drive> {
 protected:
@@ -96,9 +193,10 @@ protected:
 
     template <class F>
     bool RunUntil(F done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
+        const double frame = GetParam().frame;
+        for (int i = 0; i < static_cast<int>(seconds / frame); ++i) {
             if (done()) return true;
-            engine.Frame(kStep);
+            engine.Frame(frame);
         }
         return done();
     }
@@ -135,8 +233,8 @@ TEST_P(DriveBotMission, DrivesIntoTheBayAndTheGameClearsTheLevel) {
         limit);
     const double seconds = engine.time().gameTime() - started;
     engine::Transform& bus = engine.scene().Find("Bus")->transform();
-    ASSERT_TRUE(ended) << "still driving after " << seconds << " s at (" << bus.position().x << ", "
-                       << bus.position().z << ")";
+    ASSERT_TRUE(ended) << "still driving after " << seconds << " s at (" << bus.position().x << ", " << bus.position().z
+                       << ")";
     ASSERT_FALSE(GameManager::GameOver) << testing::PrintToString(log.lines());
     ASSERT_TRUE(bot.trouble().empty()) << bot.trouble();
     ASSERT_TRUE(bot.arrived());
@@ -144,18 +242,21 @@ TEST_P(DriveBotMission, DrivesIntoTheBayAndTheGameClearsTheLevel) {
     // Stopped inside the bay: the bus's centre is within the bay's half size of its centre.
     const engine::Vec3 at = bus.position();
     EXPECT_LT(glm::distance(engine::Vec2(at.x, at.z), mission->goalAt), 12.0f);
+    // Driven, not carried: no faster than the bus's top speed allows.
+    EXPECT_GT(seconds,
+              bot.route().length() / engine.scene().Find("Bus")->GetComponent<vehicle::VehicleController>()->topSpeed);
     std::printf("scene %d: into the bay after %.1f game seconds\n", drive.scene, seconds);
 
     if (drive.pays) {
         // The game's own clear: the success text is typed out and the level-clear pays once.
         EXPECT_FALSE(GameManager::LevelCleared);
         ASSERT_TRUE(RunUntil([] { return GameManager::LevelCleared; }, 15.0));
-        engine.RunFrames(2, kStep);
+        engine.RunFrames(2, drive.frame);
         EXPECT_EQ(engine.prefs().GetInt("Money"), 200);
         EXPECT_EQ(engine.prefs().GetInt("levelscleared"), drive.scene);
     } else {
         // Arrival in a scene of the other kind only marks the destination as reached.
-        engine.RunFrames(50, kStep);
+        engine.RunFrames(50, drive.frame);
         EXPECT_FALSE(GameManager::LevelCleared);
         EXPECT_EQ(engine.prefs().GetInt("Money"), 0);
     }
@@ -163,9 +264,13 @@ TEST_P(DriveBotMission, DrivesIntoTheBayAndTheGameClearsTheLevel) {
     EXPECT_EQ(engine.prefs().GetInt("timber"), 0) << "the timber stays on the trailer";
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, DriveBotMission, ::testing::Values(Drive{5, true}, Drive{6, true}, Drive{15, true}, Drive{24, true},
-                                           Drive{26, false}),
-                         [](const testing::TestParamInfo<Drive>& i) { return "Scene" + std::to_string(i.param.scene); });
+INSTANTIATE_TEST_SUITE_P(Missions, DriveBotMission,
+                         ::testing::Values(Drive{5, true}, Drive{6, true}, Drive{9, true}, Drive{12, true},
+                                           Drive{15, true}, Drive{18, true}, Drive{21, true}, Drive{24, true},
+                                           Drive{26, false}, Drive{5, true, kSixtieth}, Drive{18, true, kSixtieth}),
+                         [](const testing::TestParamInfo<Drive>& i) {
+                             return "Scene" + std::to_string(i.param.scene) + (i.param.frame == kStep ? "" : "At60Fps");
+                         });
 
 }  // namespace
 }  // namespace autoplay
