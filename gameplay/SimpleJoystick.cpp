@@ -1,5 +1,6 @@
 #include "gameplay/SimpleJoystick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/Animator.h"
@@ -8,6 +9,10 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -65,6 +70,9 @@ void SimpleJoystick::OnEnabled() {
 }
 
 void SimpleJoystick::OnDisabled() {
+    // A finger on a joystick that goes away (the gameplay canvas hidden at arrival) never gets
+    // its up event: the joystick lets go as if it had, or the guide would walk on by itself.
+    if (held_) Release();
     engine::controls::AxisRegistry& registry = engine::controls::AxisRegistry::Global();
     if (HorizintalAxis) registry.Unregister(*HorizintalAxis);
     if (VerticalAxis) registry.Unregister(*VerticalAxis);
@@ -86,6 +94,7 @@ void SimpleJoystick::SetAxes(Vec2 values) {
 }
 
 void SimpleJoystick::OnPointerDown(const engine::controls::PointerEventData& event) {
+    held_ = true;
     drag_bool = true;
     const Vec2 screenPoint = event.position;
     if (SnapsToFinger) {
@@ -127,7 +136,10 @@ void SimpleJoystick::OnPointerDrag(const engine::controls::PointerEventData& eve
     SetAxes(Respond(values));
 }
 
-void SimpleJoystick::OnPointerUp(const engine::controls::PointerEventData&) {
+void SimpleJoystick::OnPointerUp(const engine::controls::PointerEventData&) { Release(); }
+
+void SimpleJoystick::Release() {
+    held_ = false;
     drag_bool = false;
     if (RectTransform* b = baseRect()) b->anchoredPosition = _initialBasePosition;
     if (RectTransform* s = stickRect()) s->anchoredPosition = _initialStickPosition;
@@ -139,6 +151,42 @@ void SimpleJoystick::OnPointerUp(const engine::controls::PointerEventData&) {
 void SimpleJoystick::Hide(bool isHidden) {
     if (engine::ui::Image* b = JoystickBase.get()) b->object().SetActive(!isHidden);
     if (engine::ui::Image* s = Stick.get()) s->object().SetActive(!isHidden);
+}
+
+void SimpleJoystick::Walk(engine::SceneObject& guide, engine::Vec3 step) {
+    engine::Transform& t = guide.transform();
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Of(scene());
+    // The body that walks: the hips capsule when the guide has one.
+    engine::CapsuleCollider* capsule = guide.GetComponentInChildren<engine::CapsuleCollider>();
+    if (!world || !capsule || !capsule->isActiveAndEnabled()) {
+        t.Translate(step);
+        return;
+    }
+    engine::CastFilter filter;
+    filter.ignore = capsule->object().GetComponentInParent<engine::Rigidbody>();
+    const float radius = capsule->radius;
+    // Up to two sweeps: into the first wall, then along it with what is left of the step.
+    step.y = 0.0f;
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        const float length = glm::length(step);
+        if (length < 1e-6f) return;
+        const engine::Vec3 direction = step / length;
+        const engine::Vec3 from = capsule->transform().position();
+        engine::RaycastHit hit;
+        // A contact facing along the step is one the guide is leaving (or already inside).
+        if (!world->SphereCast(from, radius, direction, length + kSkin, &hit, filter) ||
+            glm::dot(hit.normal, direction) > -0.01f) {
+            t.Translate(step);
+            return;
+        }
+        const float free = std::max(0.0f, hit.distance - kSkin);
+        t.Translate(direction * free);
+        engine::Vec3 normal(hit.normal.x, 0.0f, hit.normal.z);
+        if (glm::length(normal) < 1e-4f) return;
+        normal = glm::normalize(normal);
+        const engine::Vec3 rest = direction * (length - free);
+        step = rest - normal * glm::dot(rest, normal);
+    }
 }
 
 void SimpleJoystick::OnFrame() {
@@ -166,8 +214,7 @@ void SimpleJoystick::OnFrame() {
         if (guide) {
             const float v = verticalValue();
             const float divisor = v < 0.0f || noRunScene ? kSlowDivisor : speed;
-            engine::Transform& t = guide->transform();
-            t.Translate(t.forward() * (v / divisor));
+            Walk(*guide, guide->transform().forward() * (v / divisor));
         }
     } else if (a) {
         a->SetBool(params::walk_to_run, false);

@@ -9,6 +9,11 @@
 //                              +-0.9 of the horizontal axis, and while a finger holds the stick
 //                              sets its walk and run parameters and moves it by a per-frame
 //                              step of the vertical axis; escape held quits the application
+// The guide's step is swept with its hips capsule through the physics world: it stops at
+// solid colliders (walls, buildings, parked vehicles) and slides along them; trigger volumes
+// do not stop it. Without a physics world or a capsule it moves freely.
+// A joystick disabled while a finger holds it lets go as a pointer up would (the up event
+// never reaches a disabled handler).
 // Scene 24 never sets the run parameter and always steps by the slow divisor.
 // `drag_bool` and the two axis objects are shared by every joystick of the program; the axis
 // objects keep the names of the first joystick enabled. Main thread only.
@@ -46,6 +51,7 @@ public:
     static constexpr float kRunBelow = 16.0f;  // pace divisors below this run
     static constexpr float kSlowDivisor = 25.0f;
     static constexpr int kNoRunScene = 24;
+    static constexpr float kSkin = 0.06f;  // metres kept from a wall (more than the physics margin)
 
     float MovementRange = 50.0f;
     std::string HorizontalAxisName = "Horizontal";
@@ -97,11 +103,16 @@ protected:
 private:
     void RememberCamera(const engine::controls::PointerEventData& event);
     void SetAxes(engine::Vec2 values);
+    // Pointer up: stick and base back at rest, both axes 0, no finger held.
+    void Release();
+    // Moves the guide by `step` (world, horizontal), stopped and slid by solid colliders.
+    void Walk(engine::SceneObject& guide, engine::Vec3 step);
     engine::ui::RectTransform* stickRect() const;
     engine::ui::RectTransform* baseRect() const;
 
     engine::Handle<engine::ui::RectTransform> stickTransform_;
     engine::Handle<engine::ui::RectTransform> baseTransform_;
+    bool held_ = false;  // a finger went down on this joystick and has not been lifted
 };
 
 }  // namespace gameplay

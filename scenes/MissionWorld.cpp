@@ -74,6 +74,8 @@ namespace anim = engine::animation;
 
 // The bus's origin stands at its wheel centres.
 constexpr float kBusHeight = 0.62f;
+// The showroom bus models' box (model_selection's children).
+constexpr Vec3 kParkedBus{2.5f, 3.2f, 11.0f};
 
 Vec3 Ground(Vec2 p, float y = 0.0f) { return {p.x, y, p.y}; }
 engine::Quat Heading(float degrees) { return engine::AngleAxis(degrees, Vec3(0, 1, 0)); }
@@ -171,16 +173,39 @@ void BuildTourists(Scene& s, const MissionParams& m, SceneObject& guide, bool fo
     }
 }
 
-// The floor the tourists walk on: the ground round the mission's start and goal.
+// The floor the guide and the tourists walk on: the ground round the mission's start, goal and
+// checkpoints. What stands in the way there reaches the bake as blocking geometry: the static
+// solid colliders (buildings, walls, fences, trees, crates, the parked bus) and the water and
+// hazard volumes.
 void BuildWalkArea(Scene& s, const MissionParams& m) {
-    const Vec2 lo = glm::min(m.start, m.goalAt) - Vec2(25.0f);
-    const Vec2 hi = glm::max(m.start, m.goalAt) + Vec2(25.0f);
+    Vec2 lo = glm::min(m.start, m.goalAt), hi = glm::max(m.start, m.goalAt);
+    if (m.zoo)
+        for (const Vec2& p : TownBuilder::kZooPoints) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    lo -= Vec2(25.0f);
+    hi += Vec2(25.0f);
     SceneObject& area = s.CreateObject("Walk Area");
     const Vec2 c = (lo + hi) * 0.5f;
     area.transform().SetPosition(Vec3(c.x, -0.1f, c.y));
     auto& source = area.AddComponent<engine::navigation::NavMeshSource>();
     source.SetBox(Vec3(hi.x - lo.x, 0.2f, hi.y - lo.y));
     source.walkable = true;
+    for (engine::BoxCollider* box : s.FindObjectsOfType<engine::BoxCollider>()) {
+        SceneObject& o = box->object();
+        const bool hazard = o.GetComponent<gameplay::water_trigger>() || o.GetComponent<gameplay::trigger>();
+        if ((box->isTrigger && !hazard) || o.GetComponentInParent<engine::Rigidbody>()) continue;
+        // The box's footprint on the ground, from its eight corners.
+        Vec2 bmin(INFINITY), bmax(-INFINITY);
+        const engine::Mat4 toWorld = o.transform().localToWorld();
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner = box->center + box->size * Vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
+                                                                (i & 4) ? 0.5f : -0.5f);
+            const engine::Vec4 w = toWorld * engine::Vec4(corner, 1.0f);
+            bmin = glm::min(bmin, Vec2(w.x, w.z));
+            bmax = glm::max(bmax, Vec2(w.x, w.z));
+        }
+        if (bmax.x < lo.x || bmin.x > hi.x || bmax.y < lo.y || bmin.y > hi.y) continue;
+        o.AddComponent<engine::navigation::NavMeshSource>().SetBox(box->size, box->center);
+    }
 }
 
 // The walking joystick (left half of the screen) and the pace slider, on a canvas of their
@@ -569,7 +594,9 @@ void MissionWorld::Build(Scene& s, const MissionParams& m) {
     if (m.guideIsPlayer) {
         SceneObject& guide = BuildGuide(s, m);
         player = &guide;
-        if (m.kind == MissionKind::Walking && gameplayUi) joystick = &BuildJoystick(s, *gameplayUi);
+        // Walking scenes and the last scene, whose guide walks to the farewell, have the joystick.
+        const bool walks = m.kind == MissionKind::Walking || m.scene == GameScenes::kLastMission;
+        if (walks && gameplayUi) joystick = &BuildJoystick(s, *gameplayUi);
         if (m.airliner) {
             passengers = &s.CreateObject("Tourists");
             BuildTourists(s, m, guide, false, passengers, Ground(TownBuilder::kStair));
@@ -577,13 +604,20 @@ void MissionWorld::Build(Scene& s, const MissionParams& m) {
         } else {
             BuildTourists(s, m, guide, m.tourists, nullptr, Vec3(0.0f));
         }
-        if (m.tourists) BuildWalkArea(s, m);
         SceneObject* rig = s.FindIncludingInactive("MultipurposeCameraRig");
         if (!rig) rig = &s.CreateObject("Camera Rig");
         BuildGuideCamera(s, *rig, guide);
         if (SceneObject* models = s.FindIncludingInactive("model_selection")) {
             ShowroomModelsAsScenery(*models);
-            if (m.hasParked) models->transform().SetPositionAndRotation(Ground(m.parkedAt), Heading(m.parkedHeading));
+            if (m.hasParked) {
+                models->transform().SetPositionAndRotation(Ground(m.parkedAt), Heading(m.parkedHeading));
+                // The parked bus is solid: the guide walks round it.
+                for (const auto& bus : models->children()) {
+                    auto& body = bus->AddComponent<engine::BoxCollider>();
+                    body.size = kParkedBus;
+                    body.center = Vec3(0.0f, kParkedBus.y * 0.5f, 0.0f);
+                }
+            }
         }
     } else {
         player = &BuildBus(s, m);
@@ -597,6 +631,7 @@ void MissionWorld::Build(Scene& s, const MissionParams& m) {
     if (m.area == "hotel") BuildHotelDoor(s, m.doors);
     if (m.zoo) BuildZooChain(s, goal);
     if (m.area == "airport") BuildAirliner(s, m.airliner, passengers, joystick);
+    if (m.guideIsPlayer) BuildWalkArea(s, m);
 }
 
 void MissionWorld::Build(Scene& s) {

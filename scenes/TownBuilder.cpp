@@ -102,8 +102,10 @@ const Block kBlocks[] = {
     // Tuck shop.
     {"Tuck Shop", 192, 12, 10, 5, 8, Color(0.95f, 0.75f, 0.2f)},
     {"Tuck Shop Awning", 192, 7, 10, 0.3f, 2, Color(0.9f, 0.2f, 0.25f)},
-    // Sea side: a low promenade wall along the beach.
-    {"Promenade Wall", -258, 0, 0.6f, 1, 120, kWall},
+    // Sea side: a low promenade wall along the beach, open at the steps down to the water
+    // (z 2..10).
+    {"Promenade Wall South", -258, -29, 0.6f, 1, 62, kWall},
+    {"Promenade Wall North", -258, 35, 0.6f, 1, 50, kWall},
 };
 
 // Animals of the zoo and their idle clips.

@@ -2,9 +2,12 @@
 //
 //   tourist-guide [--size WxH] [--frames N [--screenshot FILE]] [--prefs DIR] [--resources DIR]
 //   tourist-guide --headless --script FILE [--prefs DIR] [--resources DIR] [--captures DIR]
+//   tourist-guide --headless --autoplay [--prefs DIR] [--from N] [--to N]
 //
 // Window (the default): the game played with the mouse and keyboard, from the splash (WindowGame).
-// Headless: no window, 1/60 s per frame, driven by the script FILE (one action a line).
+// Headless: no window, 1/60 s per frame, driven by the script FILE (one action a line); or with
+// --autoplay the player bot plays missions --from..--to (all 25 by default) at 0.02 s per frame and
+// prints a line per mission and a summary (exit 1 when a mission was not cleared).
 // Exit status: 0 when every expectation held and the preferences were saved, 1 at the first
 // expectation that failed or when a save failed, 2 for a usage error or a script that cannot
 // be run (nothing runs then).
@@ -20,6 +23,7 @@
 #include <string>
 
 #include "apps/tourist-guide/WindowGame.h"
+#include "autoplay/Autoplay.h"
 #include "engine/controls/PointerInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
     app.name(kProgram);
     bool headless = false;
     std::string script, prefs, resources, captures;
-    app.add_flag("--headless", headless, "Run without a window at 1/60 s per frame, driven by --script");
+    app.add_flag("--headless", headless, "Run without a window: driven by --script (1/60 s per frame) or by --autoplay (0.02 s)");
     app.add_option("--script", script, "The script to run (a text file of at most 1 MiB; actions below)")
         ->type_name("FILE");
     app.add_option("--prefs", prefs,
@@ -103,6 +107,15 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::PositiveNumber);
     app.add_option("--screenshot", screenshot, "Window: write the last of the --frames as a PNG")->type_name("FILE");
+    bool bot = false;
+    int from = 1, to = autoplay::Autoplay::kMissions;
+    app.add_flag("--autoplay", bot, "With --headless: the player bot plays the missions from a fresh start");
+    app.add_option("--from", from, "Autoplay: first mission (1..25); earlier ones count as cleared in the store")
+        ->type_name("N")
+        ->check(CLI::Range(1, autoplay::Autoplay::kMissions));
+    app.add_option("--to", to, "Autoplay: last mission (1..25)")
+        ->type_name("N")
+        ->check(CLI::Range(1, autoplay::Autoplay::kMissions));
     app.footer(std::string(game_shell::ScriptActionsHelp()));
     // "--prefs=" with nothing after it would otherwise take the next argument as its value.
     for (int i = 1; i < argc; ++i)
@@ -121,8 +134,13 @@ int main(int argc, char** argv) {
             return UsageError(std::string(flag) + " needs a value, not an empty one");
     const std::filesystem::path root =
         resources.empty() ? std::filesystem::path(TG_CONTENT_DIR) : std::filesystem::path(resources);
+    if (!bot && (app.count("--from") > 0 || app.count("--to") > 0))
+        return UsageError("--from and --to are for --autoplay");
+    if (bot && !script.empty()) return UsageError("--autoplay and --script cannot run together");
+    if (bot && from > to) return UsageError("--from " + std::to_string(from) + " is after --to " + std::to_string(to));
     if (!headless) {
         if (!script.empty()) return UsageError("--script runs only with --headless");
+        if (bot) return UsageError("--autoplay runs only with --headless");
         if (!screenshot.empty() && frames <= 0) return UsageError("--screenshot needs --frames N");
         tourist_guide::WindowOptions w;
         if (!size.empty() && !tourist_guide::ParseSize(size, w.width, w.height))
@@ -136,15 +154,18 @@ int main(int argc, char** argv) {
     }
     for (const char* flag : {"--size", "--frames", "--screenshot"})
         if (app.count(flag) > 0) return UsageError(std::string(flag) + " is for the window, not --headless");
-    if (script.empty()) return UsageError("--headless needs --script FILE");
+    if (script.empty() && !bot) return UsageError("--headless needs --script FILE or --autoplay");
 
-    std::string error;
-    const std::string text = ReadScript(script, error);
-    if (!error.empty()) return UsageError(error);
-    const game_shell::ScriptParse parsed = game_shell::ParseScript(text);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, script.c_str(), parsed.error.c_str());
-        return 2;
+    game_shell::ScriptParse parsed;
+    if (!bot) {
+        std::string error;
+        const std::string text = ReadScript(script, error);
+        if (!error.empty()) return UsageError(error);
+        parsed = game_shell::ParseScript(text);
+        if (!parsed.error.empty()) {
+            std::fprintf(stderr, "%s: %s: %s\n", kProgram, script.c_str(), parsed.error.c_str());
+            return 2;
+        }
     }
 
     engine::EngineOptions options;
@@ -169,10 +190,18 @@ int main(int argc, char** argv) {
     engine::navigation::NavigationSystem navigation(engine);
     scenes::GameScenes::RegisterAll(engine);
 
-    game_shell::ScriptRunner runner(engine, input, std::cout);
-    int status = runner.Run(parsed.lines);
-    std::cout << (status == 0 ? "script passed" : "script failed") << " after " << runner.framesRun() << " frames"
-              << std::endl;
+    int status = 0;
+    if (bot) {
+        autoplay::AutoplayOptions o;
+        o.from = from;
+        o.to = to;
+        status = autoplay::Autoplay(engine, input, std::cout, o).Run();
+    } else {
+        game_shell::ScriptRunner runner(engine, input, std::cout);
+        status = runner.Run(parsed.lines);
+        std::cout << (status == 0 ? "script passed" : "script failed") << " after " << runner.framesRun()
+                  << " frames" << std::endl;
+    }
     // The store is saved at the end of a run; a save that failed, then or during the run, fails it.
     if (engine.prefs().dirty()) engine.prefs().Save();
     if (engine.prefs().failedSaves() > 0) {

@@ -1,6 +1,7 @@
 // The walking joystick through the controls' real pointer events and axis registry: the axis
 // values of its drags, the moving base, axis flags, hiding, the turn thresholds, the pace from
-// the slider, scene 24's exceptions, the per-frame step, escape, and the curved variant.
+// the slider, scene 24's exceptions, the per-frame step, escape, the curved variant, letting go
+// when hidden while held, and the guide's step stopped by walls.
 
 #include <memory>
 #include <string>
@@ -9,6 +10,10 @@
 #include "engine/controls/AxisRegistry.h"
 #include "engine/controls/PointerInput.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -374,6 +379,93 @@ TEST_F(SimpleJoystickTest, TheCurvedVariantReshapesEachAxisBySignAndCurve) {
     }
     Release({300, 400});
     EXPECT_EQ(axes(), Vec2(0, 0));
+}
+
+
+// The gameplay canvas hidden while a finger holds the stick (arrival at a destination does
+// that): the finger's up event never reaches the joystick, so it lets go by itself; shown
+// again, it does not walk the guide on.
+TEST_F(SimpleJoystickTest, AJoystickHiddenWhileHeldLetsGoAndDoesNotWalkOnWhenShownAgain) {
+    StartJoystick(3);
+    Frames(1);
+    Press({300, 300});
+    Drag({300, 350});
+    ASSERT_TRUE(SimpleJoystick::drag_bool);
+    ASSERT_EQ(axes(), Vec2(0.0f, 1.0f));
+    SceneObject& canvas = *scene().Find("Joystick canvas");
+    canvas.SetActive(false);
+    EXPECT_FALSE(SimpleJoystick::drag_bool);
+    EXPECT_EQ(axes(), Vec2(0.0f, 0.0f));
+    Release({300, 350});  // lifted while hidden: nobody hears it
+    canvas.SetActive(true);
+    const Vec3 before = guide().position();
+    Frames(10);
+    EXPECT_EQ(guide().position(), before);
+    EXPECT_FALSE(guideAnimator().GetBool(params::idle_to_walk));
+    EXPECT_EQ(anchored("Stick"), Vec2(150.0f, 150.0f));
+    // And it takes a finger again as before.
+    Press({300, 300});
+    Drag({300, 350});
+    Frames(1);
+    EXPECT_GT(guide().position().z, before.z);
+    Release({300, 350});
+}
+
+// With a physics world and the hips capsule, the guide's steps are swept: a wall across the
+// way stops it a capsule radius short, a slanting wall turns the rest of the step along it,
+// and a trigger volume does not stop it.
+class SimpleJoystickWallTest : public SimpleJoystickTest {
+protected:
+    SimpleJoystickWallTest() : physics(engine) {}
+    engine::PhysicsWorld physics;
+};
+
+TEST_F(SimpleJoystickWallTest, WallsStopTheGuideAndSlantingWallsTurnItsStepAlongThem) {
+    constexpr float kRadius = 0.3f;
+    struct Case {
+        const char* name;
+        float yaw;     // the wall's turn about +y; 0 runs across the guide's way
+        bool trigger;  // a trigger volume instead of a wall
+    };
+    const Case cases[] = {{"across", 0.0f, false}, {"slanting", 45.0f, false}, {"trigger", 0.0f, true}};
+    for (const Case& c : cases) {
+        StartJoystick(3);
+        SceneObject& hips = scene().CreateObject("mixamorig:Hips", scene().Find("Guide"));
+        hips.transform().SetLocalPosition(Vec3(0.0f, 0.95f, 0.0f));
+        auto& capsule = hips.AddComponent<engine::CapsuleCollider>();
+        capsule.radius = kRadius;
+        capsule.height = 1.8f;
+        hips.AddComponent<engine::Rigidbody>().isKinematic = true;
+        SceneObject& wall = scene().CreateObject("Wall");
+        wall.transform().SetPositionAndRotation(Vec3(0.0f, 0.0f, 5.0f),
+                                                engine::AngleAxis(c.yaw, Vec3(0.0f, 1.0f, 0.0f)));
+        auto& box = wall.AddComponent<engine::BoxCollider>();
+        box.size = Vec3(20.0f, 3.0f, 0.4f);
+        box.center = Vec3(0.0f, 1.5f, 0.0f);
+        box.isTrigger = c.trigger;
+        scene().FindObjectOfType<engine::ui::Slider>()->SetValue(1.0f);  // 0.2 m a frame
+        Frames(1);
+        Press({300, 300});
+        Drag({300, 350});
+        Frames(60);  // 12 m of steps
+        const Vec3 p = guide().position();
+        Release({300, 350});
+        if (c.trigger) {
+            EXPECT_GT(p.z, 11.0f) << c.name;
+            continue;
+        }
+        // Never closer to the wall's face than the capsule's radius.
+        const Vec3 normal = engine::AngleAxis(c.yaw, Vec3(0.0f, 1.0f, 0.0f)) * Vec3(0.0f, 0.0f, -1.0f);
+        const float gap = glm::dot(p - Vec3(0.0f, 0.0f, 5.0f), normal) - 0.2f;
+        EXPECT_GE(gap, kRadius) << c.name;
+        EXPECT_LT(gap, kRadius + 0.1f) << c.name;
+        if (c.yaw == 0.0f) {
+            EXPECT_NEAR(p.x, 0.0f, 1e-3f) << c.name;
+        } else {
+            // Slid along the wall: sideways, past where it first touched.
+            EXPECT_LT(p.x, -2.0f) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -183,7 +183,8 @@ TEST_P(EveryMissionScene, HoldsItsWorld) {
             const engine::Vec3 p = guide->transform().position();
             EXPECT_EQ(engine::Vec2(p.x, p.z), m->start);
             EXPECT_EQ(Find("Bus"), nullptr);
-            EXPECT_EQ(scene().FindObjectOfType<SimpleJoystick>(true) != nullptr, m->kind == MissionKind::Walking);
+            EXPECT_EQ(scene().FindObjectOfType<SimpleJoystick>(true) != nullptr,
+                      m->kind == MissionKind::Walking || index == GameScenes::kLastMission);
             for (const char* name : {"Girl", "Boy"}) {
                 engine::SceneObject* t = Find(name);
                 ASSERT_NE(t, nullptr) << name;
