@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "autoplay/DriveBot.h"
 #include "autoplay/Route.h"
 #include "autoplay/WalkBot.h"
 #include "engine/core/Engine.h"
@@ -21,10 +22,6 @@
 #include "scenes/GameScenes.h"
 #include "scenes/MissionTable.h"
 
-#if __has_include("autoplay/DriveBot.h")
-#include "autoplay/DriveBot.h"
-#define TG_AUTOPLAY_DRIVES 1
-#endif
 
 namespace autoplay {
 
@@ -32,7 +29,8 @@ namespace {
 
 using game_shell::GameManager;
 
-constexpr int kLevelsPerPage = 10;  // the level select's pages
+constexpr int kLevelsPerPage = 10;     // the level select's pages
+constexpr int kClearedByBriefing = 23;  // its briefing's end clears it; nobody walks
 
 std::string Seconds(double s) {
     char text[32];
@@ -200,20 +198,17 @@ MissionResult Autoplay::Play(int mission) {
     }
 
     std::unique_ptr<WalkBot> walker;
-#ifdef TG_AUTOPLAY_DRIVES
     std::unique_ptr<DriveBot> driver;
-#endif
     std::function<const std::string&()> trouble;
     std::function<void()> release;
     std::function<bool()> arrived = [] { return false; };
-    if (mission != 23 && params->guideIsPlayer) {
+    if (mission != kClearedByBriefing && params->guideIsPlayer) {
         walker = std::make_unique<WalkBot>(engine_, input_);
         beforeFrame_ = [w = walker.get()] { w->Update(); };
         trouble = [w = walker.get()]() -> const std::string& { return w->trouble(); };
         release = [w = walker.get()] { w->Release(); };
         arrived = [w = walker.get()] { return w->arrived(); };
     } else if (!params->guideIsPlayer) {
-#ifdef TG_AUTOPLAY_DRIVES
         std::vector<engine::Vec2> points = params->route;
         if (points.empty()) points = {params->start, params->goalAt};
         driver = std::make_unique<DriveBot>(engine_, input_, Route(std::move(points)));
@@ -221,10 +216,6 @@ MissionResult Autoplay::Play(int mission) {
         trouble = [d = driver.get()]() -> const std::string& { return d->trouble(); };
         release = [d = driver.get()] { d->Release(); };
         arrived = [d = driver.get()] { return d->arrived(); };
-#else
-        r.why = "not cleared: this build has no driving bot";
-        return r;
-#endif
     }
 
     // Playing: until the destination is reached (or the level clears by itself: mission 23).

@@ -37,22 +37,30 @@ protected:
 };
 
 TEST_F(AutoplayTest, PlaysFromTheSplashThroughTheMenusAndOnWithNext) {
-    EXPECT_EQ(Play(1, 2), 0) << out.str();
+    EXPECT_EQ(Play(1, 3), 0) << out.str();
     EXPECT_TRUE(Printed("^mission 1 \\(scene 3, walking\\): cleared in [0-9]+\\.[0-9]{2} game s, money 200\n"
                         "mission 2 \\(scene 4, walking\\): cleared in [0-9]+\\.[0-9]{2} game s, money 400\n"
-                        "autoplay: 2 of 2 missions cleared, [0-9.]+ game s, [0-9.]+ wall s\n$"))
+                        "mission 3 \\(scene 5, driving\\): cleared in [0-9]+\\.[0-9]{2} game s, money 600\n"
+                        "autoplay: 3 of 3 missions cleared, [0-9.]+ game s, [0-9.]+ wall s\n$"))
         << out.str();
-    ASSERT_EQ(results.size(), 2u);
-    // Briefing (18 s for mission 1's text), the walk and the 10 s sweep.
+    ASSERT_EQ(results.size(), 3u);
+    // Briefing (9 to 19 s of typing), the walk or drive, the 10 s sweep or the success text.
+    double total = 0.0;
     for (const MissionResult& r : results) {
-        EXPECT_GT(r.seconds, 20.0) << r.mission;
+        EXPECT_GT(r.seconds, 15.0) << r.mission;
         EXPECT_LT(r.seconds, 60.0) << r.mission;
+        total += r.seconds;
     }
-    // What the game recorded, and where it stands: mission 2's level-clear panel.
-    EXPECT_EQ(engine.prefs().GetInt("Money"), 400);
-    EXPECT_EQ(engine.prefs().GetInt("levelscleared"), 4);
+    // The summary's game time is the missions' sum.
+    std::smatch m;
+    const std::string text = out.str();
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("missions cleared, ([0-9.]+) game s")));
+    EXPECT_NEAR(std::stod(m[1].str()), total, 0.01);
+    // What the game recorded, and where it stands: mission 3's level-clear panel.
+    EXPECT_EQ(engine.prefs().GetInt("Money"), 600);
+    EXPECT_EQ(engine.prefs().GetInt("levelscleared"), 5);
     EXPECT_EQ(engine.prefs().GetInt("MissionSelected"), 1);  // picked in the level select
-    EXPECT_EQ(scene().buildIndex(), 4);
+    EXPECT_EQ(scene().buildIndex(), 5);
     EXPECT_TRUE(game_shell::GameManager::LevelCleared);
 }
 
