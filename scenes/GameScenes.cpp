@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "scenes/LevelEnvironment.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
@@ -15,7 +16,8 @@ void GameScenes::RegisterAll(engine::Engine& engine) {
     };
     for (const Clip& c : {Clip{"Audio/menu music", 120.0f}, Clip{"Audio/level music", 120.0f},
                           Clip{"Audio/typing", 0.1f}, Clip{"Audio/click", 0.2f}})
-        if (!engine.resources().Exists(c.path)) AudioClip::Register(c.path, AudioClip::Silent(c.path, c.seconds));
+        if (!AudioClip::Available(c.path)) AudioClip::Register(c.path, AudioClip::Silent(c.path, c.seconds));
+    LevelEnvironment::Register(engine.resources());
     RegisterTitleScenes(engine);
     RegisterMainMenu(engine);
     RegisterMissions(engine);

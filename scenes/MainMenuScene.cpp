@@ -6,6 +6,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/Button.h"
@@ -22,6 +24,7 @@
 #include "game_shell/SelectPage.h"
 #include "game_shell/Volume_value.h"
 #include "scenes/SceneKit.h"
+#include "scenes/VehicleModels.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
@@ -47,18 +50,36 @@ void BuildMainMenu(Scene& s) {
     // Showroom models (3D objects), hidden until displayed.
     SceneObject& showroom = s.CreateObject("Showroom");
     std::vector<Handle<SceneObject>> buses, vans;
-    const Color paint[] = {Color(0.9f, 0.8f, 0.1f), Color(0.2f, 0.4f, 0.9f), Color(0.8f, 0.1f, 0.1f)};
     for (int i = 0; i < 3; ++i) {
-        SceneObject& bus =
-            MakeBoxModel(s, &showroom, "Bus Model " + std::to_string(i), Vec3(2.5f, 3.2f, 11.0f), paint[i]);
+        SceneObject& bus = VehicleModels::Bus(s, &showroom, "Bus Model " + std::to_string(i), i);
+        bus.transform().SetLocalPosition(Vec3(0.0f, VehicleModels::kBusWheelDepth, 0.0f));
         bus.SetActive(false);
         buses.emplace_back(&bus);
-        SceneObject& van =
-            MakeBoxModel(s, &showroom, "Van Model " + std::to_string(i), Vec3(2.4f, 2.6f, 6.0f), paint[i]);
-        van.transform().SetLocalPosition(Vec3(0.0f, 0.0f, -8.0f));
+        SceneObject& van = VehicleModels::Trailer(s, &showroom, "Van Model " + std::to_string(i), i);
+        van.transform().SetLocalPosition(Vec3(0.0f, 0.9f, 0.0f));  // shown alone, where the bus stands
+        if (i < 2)                                                 // the open trailers are shown with their timber
+            for (int k = 0; k < 6; ++k)
+                VehicleModels::Log(s, &van, "Log", 5.0f)
+                    .transform()
+                    .SetLocalPosition(Vec3(-0.75f + 0.5f * static_cast<float>(k % 4), 1.45f + 0.42f * (k / 4), 0.0f));
         van.SetActive(false);
         vans.emplace_back(&van);
     }
+
+    // The showroom's stage: a floor under the models, a lamp, and the camera that shows them
+    // from the front corner (each model on show stands at the origin).
+    MakeBoxModel(s, &showroom, "Stage", Vec3(40.0f, 0.1f, 40.0f), Color(0.55f, 0.56f, 0.6f))
+        .transform()
+        .SetLocalPosition(Vec3(0.0f, -0.1f, 0.0f));
+    SceneObject& lamp = s.CreateObject("Showroom Light", &showroom);
+    lamp.transform().SetRotation(LookAlong(glm::normalize(Vec3(-0.7f, -0.8f, -0.6f))));  // from the camera's side
+    lamp.AddComponent<Light>().intensity = 1.0f;
+    SceneObject& eye = s.CreateObject("Showroom Camera", &showroom);
+    const Vec3 eyeAt(12.0f, 5.0f, 11.0f), lookAt(0.0f, 1.0f, 0.0f);
+    eye.transform().SetPositionAndRotation(eyeAt, LookAlong(glm::normalize(lookAt - eyeAt), Vec3(0, 1, 0)));
+    auto& camera = eye.AddComponent<Camera>();
+    camera.clearFlags = CameraClear::SolidColor;
+    camera.backgroundColor = Color(0.78f, 0.86f, 0.95f);
 
     SceneObject& managerObject = s.CreateObject("MenuManger");
     auto& mm = managerObject.AddComponent<MenuManger>();
@@ -72,7 +93,7 @@ void BuildMainMenu(Scene& s) {
     auto close = [&mm](Menu* p) { mm.OtherMenu(p); };
 
     SceneObject& canvas = MakeCanvas(s, "Canvas");
-    MakeImage(s, canvas, "Menu Background", Full(), "UI/menu background");
+    auto& menuBackground = MakeImage(s, canvas, "Menu Background", Full(), "UI/menu background");
 
     Menu& main = MakePanel(s, canvas, "Main Menu", Full());
     Menu& busRoom = MakePanel(s, canvas, "Bus Showroom", Full());
@@ -81,9 +102,18 @@ void BuildMainMenu(Scene& s) {
     Menu& settings = MakePanel(s, canvas, "Settings", Full());
     for (Menu* p : {&main, &busRoom, &vanRoom, &levels, &settings})
         p->object().GetComponent<ui::Image>()->raycastTarget = false;
+    // The showrooms draw no backdrop: the models on their stage are seen through them, with the
+    // menu's background hidden while a showroom is open.
+    for (Menu* p : {&busRoom, &vanRoom}) p->object().GetComponent<ui::Image>()->color = Color(0, 0, 0, 0);
+    Handle<SceneObject> backdrop(&menuBackground.object());
+    auto showBackdrop = [backdrop](bool shown) {
+        return [backdrop, shown] {
+            if (SceneObject* o = backdrop.get()) o->SetActive(shown);
+        };
+    };
 
     // Balance, price and lock icon are shared by both showrooms and sit above the panels.
-    auto& total = MakeText(s, canvas, "Total Money", At(-520, 320, 240, 60), "0");
+    auto& total = MakeText(s, canvas, "Total Money", At(520, 320, 240, 60), "0");
     auto& price = MakeText(s, canvas, "Model Money", At(0, -200, 600, 60), "");
     auto& lock = MakeImage(s, canvas, "Lock", At(0, -140, 60, 60), "UI/lock");
     lock.raycastTarget = false;
@@ -95,6 +125,7 @@ void BuildMainMenu(Scene& s) {
         auto& play = MakePanelButton(s, p, "Play Button", At(0, 120, 320, 90), "Play", "ShowMenu", show, &busRoom);
         play.AddBinding(mm, "model_truck");
         play.AddBinding(click, "Audio_Play");
+        play.AddListener(showBackdrop(false));
         MakePanelButton(s, p, "Settings Button", At(0, 0, 320, 90), "Settings", "ShowMenu", show, &settings);
         auto& reward = MakeButton(s, p, "Reward Button", At(0, -120, 320, 90), "Free coins", &mm, "show_reward_video");
         mm.reward_button = &reward.object();
@@ -116,6 +147,7 @@ void BuildMainMenu(Scene& s) {
         mm.AcceptGun = &select.object();
         auto& back = MakePanelButton(s, p, "Back Button", At(-520, 300, 160, 70), "Back", "ShowMenu", show, &main);
         back.AddListener(HideAll(buses));
+        back.AddListener(showBackdrop(true));
     }
     // Van showroom.
     {
@@ -127,6 +159,7 @@ void BuildMainMenu(Scene& s) {
         auto& select = MakePanelButton(s, p, "Select Van", At(160, -300, 260, 80), "Select", "ShowMenu", show, &levels);
         select.bindings.insert(select.bindings.begin(), {Handle<Component>(&mm), "select_trailer"});
         select.AddListener(HideAll(vans));
+        select.AddListener(showBackdrop(true));
         mm.accept_trailer = &select.object();
         auto& back = MakePanelButton(s, p, "Back Button", At(-520, 300, 160, 70), "Back", "ShowMenu", show, &busRoom);
         back.AddListener(HideAll(vans));

@@ -32,6 +32,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/MissionWorld.h"
 #include "scenes/SceneKit.h"
+#include "scenes/VehicleModels.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
@@ -100,10 +101,7 @@ void BuildMission(Scene& s, const MissionScene& m) {
     SceneObject& buses = s.CreateObject("model_selection");
     auto& selection = buses.AddComponent<model_selection>();
     for (int i = 1; i <= 3; ++i) {
-        SceneObject& bus = MakeBoxModel(s, &buses, "Bus " + std::to_string(i), Vec3(2.5f, 3.2f, 11.0f),
-                                        i == 1   ? Color(0.9f, 0.8f, 0.1f)
-                                        : i == 2 ? Color(0.2f, 0.4f, 0.9f)
-                                                 : Color(0.8f, 0.1f, 0.1f));
+        SceneObject& bus = VehicleModels::Bus(s, &buses, "Bus " + std::to_string(i), i - 1);
         bus.SetTag("Player");
         bus.SetActive(false);
         (i == 1 ? selection.Bus1 : i == 2 ? selection.Bus2 : selection.Bus3) = &bus;

@@ -39,6 +39,7 @@
 #include "gameplay/right_Camera.h"
 #include "gameplay/SimpleJoystick.h"
 #include "gameplay/airplain.h"
+#include "gameplay/checkenv.h"
 #include "gameplay/check_AI_car.h"
 #include "gameplay/destination.h"
 #include "gameplay/destination_circle.h"
@@ -54,7 +55,9 @@
 #include "gameplay/water_trigger.h"
 #include "gameplay/zoopoints.h"
 #include "scenes/SceneKit.h"
+#include "scenes/LevelEnvironment.h"
 #include "scenes/TownBuilder.h"
+#include "scenes/VehicleModels.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/DrivingButton.h"
 #include "vehicle/DrivingControls.h"
@@ -76,45 +79,11 @@ namespace anim = engine::animation;
 constexpr float kBusHeight = 0.62f;
 // The showroom bus models' box (model_selection's children).
 constexpr Vec3 kParkedBus{2.5f, 3.2f, 11.0f};
+// The tourists' height against the guide's.
+constexpr float kTouristScale = 0.85f;
 
 Vec3 Ground(Vec2 p, float y = 0.0f) { return {p.x, y, p.y}; }
 engine::Quat Heading(float degrees) { return engine::AngleAxis(degrees, Vec3(0, 1, 0)); }
-
-// A person's rigid parts on a bone hierarchy: hips, spine, head, legs and arms, each bone
-// carrying a box of its own colour. `scale` 1 is the guide's height (1.8 m).
-SceneObject& Bones(Scene& s, SceneObject& person, const std::string& prefix, float scale, Color body, Color legs) {
-    struct Bone {
-        const char* name;
-        const char* parent;
-        Vec3 at;    // local, unscaled
-        Vec3 size;  // the bone's box, unscaled
-        bool isLeg;
-    };
-    static const Bone kBones[] = {
-        {"Hips", nullptr, {0, 0.95f, 0}, {0.36f, 0.2f, 0.22f}, true},
-        {"Spine", "Hips", {0, 0.1f, 0}, {0.4f, 0.5f, 0.24f}, false},
-        {"Head", "Spine", {0, 0.58f, 0}, {0.22f, 0.24f, 0.22f}, false},
-        {"LeftArm", "Spine", {-0.27f, 0.05f, 0}, {0.12f, 0.5f, 0.12f}, false},
-        {"RightArm", "Spine", {0.27f, 0.05f, 0}, {0.12f, 0.5f, 0.12f}, false},
-        {"LeftUpLeg", "Hips", {-0.1f, -0.95f, 0}, {0.15f, 0.9f, 0.15f}, true},
-        {"RightUpLeg", "Hips", {0.1f, -0.95f, 0}, {0.15f, 0.9f, 0.15f}, true},
-    };
-    std::vector<std::pair<std::string, SceneObject*>> made;
-    SceneObject* hips = nullptr;
-    for (const Bone& b : kBones) {
-        SceneObject* parent = &person;
-        if (b.parent)
-            for (auto& [n, o] : made)
-                if (n == b.parent) parent = o;
-        SceneObject& bone = s.CreateObject(prefix + b.name, parent);
-        bone.transform().SetLocalPosition(b.at * scale);
-        SceneObject& part = MakeBoxModel(s, &bone, prefix + b.name + " Model", b.size * scale, b.isLeg ? legs : body);
-        part.transform().SetLocalPosition(Vec3(0.0f));
-        made.emplace_back(b.name, &bone);
-        if (!b.parent) hips = &bone;
-    }
-    return *hips;
-}
 
 SceneObject& FindOrCreate(Scene& s, const char* name) {
     if (SceneObject* o = s.FindIncludingInactive(name)) return *o;
@@ -140,10 +109,14 @@ SceneObject& BuildGuide(Scene& s, const MissionParams& m) {
     SceneObject& guide = FindOrCreate(s, "Guide");
     guide.SetTag("Player");
     guide.transform().SetPositionAndRotation(Ground(m.start), Heading(m.heading));
-    if (!guide.GetComponent<anim::Animator>())
-        guide.AddComponent<anim::Animator>(
-            MakeWalkerController(gameplay::params::idle_to_walk, gameplay::params::walk_to_run));
-    SceneObject& hips = Bones(s, guide, "mixamorig:", 1.0f, Color(0.1f, 0.35f, 0.8f), Color(0.15f, 0.15f, 0.2f));
+    // The walk and run clips move the bones below.
+    auto controller = MakeWalkerController(gameplay::params::idle_to_walk, gameplay::params::walk_to_run, "mixamorig:");
+    if (auto* animator = guide.GetComponent<anim::Animator>())
+        animator->SetController(std::move(controller));
+    else
+        guide.AddComponent<anim::Animator>(std::move(controller));
+    SceneObject& hips =
+        MakeCharacterBones(s, guide, "mixamorig:", 1.0f, Color(0.1f, 0.35f, 0.8f), Color(0.15f, 0.15f, 0.2f));
     auto& capsule = hips.AddComponent<engine::CapsuleCollider>();
     capsule.radius = 0.3f;
     capsule.height = 1.8f;
@@ -161,11 +134,15 @@ void BuildTourists(Scene& s, const MissionParams& m, SceneObject& guide, bool fo
         const Vec3 side = guide.transform().TransformDirection(Vec3(i == 0 ? -1.2f : 1.2f, 0.0f, -2.0f));
         t.transform().SetPositionAndRotation(
             parent ? at + Vec3(i == 0 ? -1.2f : 1.2f, 0, 0) : guide.transform().position() + side, Heading(m.heading));
-        if (!t.GetComponent<anim::Animator>())
-            t.AddComponent<anim::Animator>(
-                MakeWalkerController(gameplay::params::idle2walk, gameplay::params::walk2run));
-        Bones(s, t, std::string(names[i]) + " ", 0.85f, i == 0 ? Color(0.9f, 0.3f, 0.6f) : Color(0.2f, 0.7f, 0.3f),
-              Color(0.3f, 0.25f, 0.2f));
+        const std::string prefix = std::string(names[i]) + " ";
+        auto controller =
+            MakeWalkerController(gameplay::params::idle2walk, gameplay::params::walk2run, prefix, kTouristScale);
+        if (auto* animator = t.GetComponent<anim::Animator>())
+            animator->SetController(std::move(controller));
+        else
+            t.AddComponent<anim::Animator>(std::move(controller));
+        MakeCharacterBones(s, t, prefix, kTouristScale, i == 0 ? Color(0.9f, 0.3f, 0.6f) : Color(0.2f, 0.7f, 0.3f),
+                           Color(0.3f, 0.25f, 0.2f));
         if (follow) {
             t.AddComponent<engine::navigation::NavMeshAgent>().stoppingDistance = 2.0f;
             t.AddComponent<gameplay::nav>().target = &guide;
@@ -197,8 +174,8 @@ void BuildWalkArea(Scene& s, const MissionParams& m) {
         Vec2 bmin(INFINITY), bmax(-INFINITY);
         const engine::Mat4 toWorld = o.transform().localToWorld();
         for (int i = 0; i < 8; ++i) {
-            const Vec3 corner = box->center + box->size * Vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
-                                                                (i & 4) ? 0.5f : -0.5f);
+            const Vec3 corner =
+                box->center + box->size * Vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
             const engine::Vec4 w = toWorld * engine::Vec4(corner, 1.0f);
             bmin = glm::min(bmin, Vec2(w.x, w.z));
             bmax = glm::max(bmax, Vec2(w.x, w.z));
@@ -279,16 +256,9 @@ SceneObject& BuildBus(Scene& s, const MissionParams& m) {
         // van, which carries no timber (its logs remove themselves).
         SceneObject& models = s.CreateObject("Trailer Models", &van);
         auto& shown = models.AddComponent<gameplay::Trailer_enabled>();
-        const struct {
-            const char* name;
-            Vec3 size;
-            Color color;
-        } kModels[] = {{"Trailer0", {2.3f, 1.4f, 6.2f}, Color(0.85f, 0.85f, 0.8f)},
-                       {"Trailer1", {2.3f, 1.4f, 6.2f}, Color(0.2f, 0.35f, 0.75f)},
-                       {"Trailer2", {2.3f, 2.6f, 6.2f}, Color(0.75f, 0.2f, 0.2f)}};
         engine::Handle<SceneObject>* slots[] = {&shown.Trailer0, &shown.Trailer1, &shown.Trailer2};
-        for (int i = 0; i < 3; ++i) {
-            SceneObject& model = MakeBoxModel(s, &models, kModels[i].name, kModels[i].size, kModels[i].color);
+        for (int i = 0; i < VehicleModels::kTrailers; ++i) {
+            SceneObject& model = VehicleModels::Trailer(s, &models, "Trailer" + std::to_string(i), i);
             model.transform().SetLocalPosition(Vec3(0.0f, 0.4f, 0.5f));
             model.SetActive(false);
             *slots[i] = &model;
@@ -297,9 +267,7 @@ SceneObject& BuildBus(Scene& s, const MissionParams& m) {
             SceneObject* log = van.FindChild("Log " + std::to_string(i));
             if (!log) continue;
             log->AddComponent<gameplay::triiger_woods>();
-            MakeBoxModel(s, log, "Log Model", Vec3(0.4f, 0.4f, 5.0f), Color(0.5f, 0.3f, 0.12f))
-                .transform()
-                .SetLocalPosition(Vec3(0.0f, -0.2f, 0.0f));
+            VehicleModels::Log(s, log, "Log Model", 5.0f).transform().SetLocalPosition(Vec3(0.0f, -0.2f, 0.0f));
         }
     }
     // The chase camera and the fixed views of the camera button, posed by markers on the bus.
@@ -583,6 +551,8 @@ void BuildAirliner(Scene& s, bool lands, SceneObject* passengers, engine::ui::Ca
 }  // namespace
 
 void MissionWorld::Build(Scene& s, const MissionParams& m) {
+    // The surroundings, copied from their template when the level starts.
+    s.CreateObject("Level Environment").AddComponent<gameplay::checkenv>();
     TownBuilder::Build(s);
     SceneObject* canvas = s.FindIncludingInactive("Canvas");
     SceneObject* gameplayUi = s.FindIncludingInactive("GamePlayUI");
@@ -610,12 +580,14 @@ void MissionWorld::Build(Scene& s, const MissionParams& m) {
         if (SceneObject* models = s.FindIncludingInactive("model_selection")) {
             ShowroomModelsAsScenery(*models);
             if (m.hasParked) {
-                models->transform().SetPositionAndRotation(Ground(m.parkedAt), Heading(m.parkedHeading));
-                // The parked bus is solid: the guide walks round it.
+                // Standing on its wheels, which reach below the model's origin.
+                const float lift = VehicleModels::kBusWheelDepth;
+                models->transform().SetPositionAndRotation(Ground(m.parkedAt, lift), Heading(m.parkedHeading));
+                // The parked bus is solid down to the ground: the guide walks round it.
                 for (const auto& bus : models->children()) {
                     auto& body = bus->AddComponent<engine::BoxCollider>();
-                    body.size = kParkedBus;
-                    body.center = Vec3(0.0f, kParkedBus.y * 0.5f, 0.0f);
+                    body.size = kParkedBus + Vec3(0.0f, lift, 0.0f);
+                    body.center = Vec3(0.0f, (kParkedBus.y - lift) * 0.5f, 0.0f);
                 }
             }
         }
@@ -636,7 +608,7 @@ void MissionWorld::Build(Scene& s, const MissionParams& m) {
 
 void MissionWorld::Build(Scene& s) {
     // A silent stand-in for the arrival sound until the resources hold one.
-    if (!s.engine().resources().Exists(gameplay::destination::kClip))
+    if (!engine::audio::AudioClip::Available(gameplay::destination::kClip))
         engine::audio::AudioClip::Register(gameplay::destination::kClip,
                                            engine::audio::AudioClip::Silent(gameplay::destination::kClip, 1.0f));
     const MissionTable table = MissionTable::Load(s.engine().resources());

@@ -91,6 +91,22 @@ public:
 };
 
 // A character's animator controller: Idle, Walk and Run on the two bools `toWalk` and `toRun`.
-engine::animation::AnimatorControllerRef MakeWalkerController(const char* toWalk, const char* toRun);
+// With a bone prefix, the states play clips that move the bones MakeCharacterBones made with
+// that prefix and scale: idle breathes and looks about with the legs still; walk and run swing
+// the legs from the hips and the arms against them, and bob the upper body.
+engine::animation::AnimatorControllerRef MakeWalkerController(const char* toWalk, const char* toRun,
+                                                              const std::string& bonePrefix = {}, float scale = 1.0f);
+// A person's rigid parts on a bone hierarchy under `person`: `prefix` + "Hips" (returned),
+// "Spine", "Head", "LeftArm", "RightArm" (pivots at the shoulders), "LeftUpLeg", "RightUpLeg"
+// (pivots at the hips), each carrying a box of its own. `scale` 1 is 1.8 m tall.
+engine::SceneObject& MakeCharacterBones(engine::Scene& scene, engine::SceneObject& person, const std::string& prefix,
+                                        float scale, engine::Color body, engine::Color legs);
+// An animal of the zoo under `parent`, named `name`, standing at `at` (facing +z) and fitting
+// the box `size` (width, height, length): a body of boxes shaped like the animal ("ZEBRA" with
+// stripes, "ELEPHANT" with trunk and ears, "GOAT" and "GOAT1" with horns, a two-legged
+// dinosaur with a long tail for `dinosaur`), a "Head" and a "Tail" pivot, and a clip player
+// holding the idle clips "idle", "idleLookAround", "idleEat" and "angry1" that move them.
+engine::SceneObject& MakeAnimal(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                                engine::Vec3 at, engine::Vec3 size, engine::Color color, bool dinosaur);
 
 }  // namespace scenes

@@ -5,8 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/animation/AnimationClip.h"
-#include "engine/animation/ClipPlayer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -108,7 +106,7 @@ const Block kBlocks[] = {
     {"Promenade Wall North", -258, 35, 0.6f, 1, 50, kWall},
 };
 
-// Animals of the zoo and their idle clips.
+// Animals of the zoo (width, height, length) and their idle clips.
 struct Animal {
     const char* name;
     float x, z;
@@ -146,17 +144,7 @@ void BuildGround(engine::Scene& s, SceneObject& town) {
 }
 
 void BuildAnimal(engine::Scene& s, SceneObject& parent, const Animal& a) {
-    SceneObject& o = MakeBoxModel(s, &parent, a.name, a.size, a.color);
-    o.transform().SetLocalPosition(Vec3(a.x, 0.0f, a.z));
-    auto& clips = o.AddComponent<engine::animation::ClipPlayer>();
-    // Idle clips: a small sway of the body.
-    for (const char* name : {"idle", "idleLookAround", "idleEat", "angry1"}) {
-        auto clip = std::make_shared<engine::animation::AnimationClip>(name, 1.5f);
-        clip->AddRotation("", {{0.0f, engine::Quat(1, 0, 0, 0)},
-                               {0.75f, engine::AngleAxis(6.0f, Vec3(0, 1, 0))},
-                               {1.5f, engine::Quat(1, 0, 0, 0)}});
-        clips.AddClip(clip);
-    }
+    SceneObject& o = MakeAnimal(s, parent, a.name, Vec3(a.x, 0.0f, a.z), a.size, a.color, a.dinosaur);
     if (a.dinosaur)
         o.AddComponent<gameplay::alasourus_anim>();
     else

@@ -21,7 +21,21 @@ std::uint32_t U32(const unsigned char* p) {
 }
 std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
+// The resource file of a clip path: the path itself, else the path with ".wav"; "" for none.
+std::string FileOf(const Resources& resources, std::string_view path) {
+    if (resources.Exists(path)) return std::string(path);
+    std::string wav = std::string(path) + ".wav";
+    if (resources.Exists(wav)) return wav;
+    return {};
+}
+
 }  // namespace
+
+bool AudioClip::Available(std::string_view path) {
+    if (Cache().find(path) != Cache().end()) return true;
+    Engine* e = Engine::CurrentOrNull();
+    return e && !FileOf(e->resources(), path).empty();
+}
 
 std::shared_ptr<const AudioClip> AudioClip::Silent(std::string name, float seconds) {
     auto c = std::make_shared<AudioClip>();
@@ -72,7 +86,10 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
     std::shared_ptr<const AudioClip> clip;
     Engine* e = Engine::CurrentOrNull();
     std::optional<TextResource> res;
-    if (e && e->resources().Exists(path)) res = e->resources().LoadText(path);
+    if (e) {
+        const std::string file = FileOf(e->resources(), path);
+        if (!file.empty()) res = e->resources().LoadText(file);
+    }
     if (res) {
         clip = FromWave(std::string(path), res->bytes);
         if (!clip) {

@@ -2,7 +2,8 @@
 // AudioClip: a sound by resource path, shared by the sources that play it. Immutable after
 // loading; main thread only.
 //
-// Load(path) reads the resource through the current engine's resources root: a RIFF/WAVE file
+// Load(path) reads the resource through the current engine's resources root (the file `path`,
+// else `path` + ".wav"): a RIFF/WAVE file
 // gives its length from its header; any other readable file is a clip of unknown length (0).
 // A path that cannot be read gives a silent clip of length 0 (logged). Silent(name, seconds)
 // makes a named silent clip of a given length (headless content, tests).
@@ -30,6 +31,8 @@ public:
     static std::shared_ptr<const AudioClip> Silent(std::string name, float seconds);
     // Cached per path for the lifetime of the process (see ClearCache).
     static std::shared_ptr<const AudioClip> Load(std::string_view path);
+    // Whether Load(path) finds a file or a registered clip (it logs nothing).
+    static bool Available(std::string_view path);
     // Registers a clip under a path, so Load(path) returns it (headless content, tests).
     static void Register(std::string path, std::shared_ptr<const AudioClip> clip);
     static void ClearCache();

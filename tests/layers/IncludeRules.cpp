@@ -51,7 +51,7 @@ const std::vector<FolderRule>& Rules() {
         r.push_back({"scenes", EngineAnd({"gameplay", "game_shell", "vehicle"})});
         r.push_back({"autoplay", EngineAnd({"scenes", "gameplay", "game_shell", "vehicle"})});
         for (std::string_view f : {"apps/gltf", "apps/terrain-tool", "apps/tourist-guide", "apps/planet-viewer",
-                                   "apps/texture-maker", "tests", "tests/support", "bench", "fuzz"})
+                                   "apps/texture-maker", "apps/sound-maker", "tests", "tests/support", "bench", "fuzz"})
             r.push_back({f, {}, true});
         return r;
     }();

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/animation/ClipPlayer.h"
 #include "engine/audio/AudioListener.h"
@@ -35,6 +39,7 @@
 #include "gameplay/airplain.h"
 #include "gameplay/check_AI_car.h"
 #include "gameplay/check_animation.h"
+#include "gameplay/checkenv.h"
 #include "gameplay/destination.h"
 #include "gameplay/door_in.h"
 #include "gameplay/halo_control.h"
@@ -360,6 +365,120 @@ TEST_F(MissionScenesTest, TheFirstDrivingMissionIsClearedByDrivingTheBus) {
     EXPECT_EQ(engine.prefs().GetInt("levelscleared"), 5);
     EXPECT_EQ(engine.prefs().GetInt("timber"), 0);
     EXPECT_EQ(Errors(), 0u) << testing::PrintToString(log.lines());
+}
+
+// How far a bone is turned from its rest pose, degrees.
+float TurnedDegrees(const engine::SceneObject& bone) {
+    return glm::degrees(2.0f * std::acos(std::min(1.0f, std::fabs(bone.transform().localRotation().w))));
+}
+
+// Mission 5 in the hotel: standing after the briefing, the guide's and the tourists' legs keep
+// still; with the joystick held forward the guide walks, its legs swing from the hips, its
+// arms against them, and its upper body bobs; the tourists, following, walk the same way.
+TEST_F(MissionScenesTest, CharactersSwingTheirLegsWhileWalkingAndKeepThemStillStanding) {
+    engine.StartScene(7);
+    ASSERT_TRUE(RunUntil([&] { return BriefingOver(); }, 30.0));
+    Frames(1);
+    struct Bone {
+        const char* character;
+        const char* path;
+        float walkingDegrees;  // the least swing while walking
+    };
+    const Bone bones[] = {
+        {"Guide", "mixamorig:Hips/mixamorig:LeftUpLeg", 20.0f},
+        {"Guide", "mixamorig:Hips/mixamorig:RightUpLeg", 20.0f},
+        {"Guide", "mixamorig:Hips/mixamorig:Spine/mixamorig:LeftArm", 15.0f},
+        {"Girl", "Girl Hips/Girl LeftUpLeg", 20.0f},
+        {"Boy", "Boy Hips/Boy RightUpLeg", 20.0f},
+    };
+    std::vector<engine::SceneObject*> found;
+    for (const Bone& b : bones) {
+        found.push_back(Find(b.character)->FindChild(b.path));
+        ASSERT_NE(found.back(), nullptr) << b.character << " " << b.path;
+    }
+    engine::SceneObject* spine = Find("Guide")->FindChild("mixamorig:Hips/mixamorig:Spine");
+    ASSERT_NE(spine, nullptr);
+    struct Range {
+        float lo = 1e9f, hi = -1e9f;
+        void Add(float v) { lo = std::min(lo, v), hi = std::max(hi, v); }
+    };
+    // The range of each bone's turn and of the spine's height over `frames` frames.
+    auto watch = [&](int frames, std::vector<Range>& turns, Range& bob) {
+        turns.assign(found.size(), Range{});
+        bob = Range{};
+        for (int f = 0; f < frames; ++f) {
+            Frames(1);
+            for (std::size_t i = 0; i < found.size(); ++i) turns[i].Add(TurnedDegrees(*found[i]));
+            bob.Add(spine->transform().localPosition().y);
+        }
+    };
+    std::vector<Range> turns;
+    Range bob;
+    watch(100, turns, bob);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (std::string_view(bones[i].path).find("Arm") != std::string_view::npos) continue;  // arms breathe
+        EXPECT_LT(turns[i].hi, 0.5f) << "standing: " << bones[i].path;
+    }
+    const engine::Vec2 finger = HoldStickForward();
+    Frames(30);  // into the walk, the tourists starting after the guide
+    watch(100, turns, bob);
+    input.PointerUp(finger);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_GT(turns[i].hi - turns[i].lo, bones[i].walkingDegrees) << "walking: " << bones[i].path;
+        EXPECT_LT(turns[i].hi, 60.0f) << bones[i].path;  // a swing, not a spin
+    }
+    EXPECT_GT(bob.hi - bob.lo, 0.02f);
+    // Standing again: the legs come to rest.
+    Frames(40);
+    watch(20, turns, bob);
+    EXPECT_LT(turns[0].hi, 0.5f);
+    EXPECT_EQ(Errors(), 0u) << testing::PrintToString(log.lines());
+}
+
+// The zoo's animals and dinosaur move their heads and tails by their idle clips (replayed every
+// 2 s and 1 s); the clips end where they began.
+TEST_F(MissionScenesTest, TheZoosAnimalsMoveTheirHeadsAndTailsByTheirIdleClips) {
+    engine.StartScene(15);
+    const char* animals[] = {"ZEBRA", "ELEPHANT", "GOAT", "GOAT1", "Dinosaur"};
+    for (const char* name : animals) {
+        SCOPED_TRACE(name);
+        engine::SceneObject* animal = Find(name);
+        ASSERT_NE(animal, nullptr);
+        EXPECT_NE(animal->GetComponent<engine::animation::ClipPlayer>(), nullptr);
+        // A body of several parts, not one box.
+        EXPECT_GE(animal->children().size(), 5u);
+    }
+    std::vector<float> head(std::size(animals), 0.0f), tail(std::size(animals), 0.0f);
+    for (int f = 0; f < 200; ++f) {  // 4 s
+        Frames(1);
+        for (std::size_t i = 0; i < std::size(animals); ++i) {
+            head[i] = std::max(head[i], TurnedDegrees(*Find(animals[i])->FindChild("Head")));
+            tail[i] = std::max(tail[i], TurnedDegrees(*Find(animals[i])->FindChild("Tail")));
+        }
+    }
+    for (std::size_t i = 0; i < std::size(animals); ++i) {
+        EXPECT_GT(head[i], 8.0f) << animals[i];
+        EXPECT_GT(tail[i], 8.0f) << animals[i];
+    }
+}
+
+// Every mission level has one copy of its surroundings, from the "env prefab" template.
+TEST_F(MissionScenesTest, EveryLevelHasOneCopyOfItsSurroundings) {
+    for (int scene : {3, 5, 15, 27}) {
+        SCOPED_TRACE(scene);
+        engine.StartScene(scene);
+        Frames(2);
+        auto envs = this->scene().FindObjectsOfType<gameplay::checkenv>(true);
+        ASSERT_EQ(envs.size(), 1u);
+        engine::SceneObject* go = envs[0]->go.get();
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->name(), "Environment");
+        std::size_t copies = 0;
+        for (const auto& root : this->scene().roots()) copies += root->name() == "Environment";
+        EXPECT_EQ(copies, 1u);
+        EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "template not found: \"env prefab\""));
+        EXPECT_EQ(Errors(), 0u) << testing::PrintToString(log.lines());
+    }
 }
 
 }  // namespace
