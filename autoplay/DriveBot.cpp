@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "gameplay/check_AI_car.h"
 #include "gameplay/destination.h"
+#include "gameplay/halo_control.h"
 #include "vehicle/VehicleController.h"
 
 namespace autoplay {
@@ -29,13 +30,15 @@ constexpr float kTail = 12.8f;
 // How near an AI car's path may come to the bus's path (centre to centre) before they meet.
 constexpr float kClearance = 4.5f;
 // Seconds kept between an AI car and the bus's tail at a crossing.
-constexpr float kGap = 2.0f;
+constexpr float kGap = 1.5f;
 // Where the bus waits for a car: this far short of the car's way, braking at most this hard.
 constexpr float kStopMargin = 3.0f;
 constexpr float kWaitDeceleration = 2.5f;
 // What an AI car can do at most (it glides from waypoint to waypoint at a town pace).
-constexpr float kCarAcceleration = 8.0f;
-constexpr float kCarTopSpeed = 12.0f;
+constexpr float kCarAcceleration = 4.0f;
+constexpr float kCarTopSpeed = 8.5f;
+// A car standing this near short of a red light (along its way) waits for the green.
+constexpr float kQueueLength = 20.0f;
 // How the bus can pull away, at full throttle (motor force over the bus and trailer mass).
 constexpr float kBusAcceleration = 1.2f;
 
@@ -58,7 +61,8 @@ float TimeToCover(float distance, float speed, float acceleration, float top) {
 }
 
 // The path an AI car will drive: from where it is through its coming waypoints, about
-// `length` metres of it.
+// `length` metres of it. A car turns to its next waypoint when it comes within the switch
+// distance of the current one, so it cuts each corner from that point on.
 std::vector<Vec2> CarPath(const gameplay::check_AI_car& car, Vec2 at, float length) {
     std::vector<Vec2> path{at};
     const int n = static_cast<int>(car.target.size());
@@ -68,8 +72,11 @@ std::vector<Vec2> CarPath(const gameplay::check_AI_car& car, Vec2 at, float leng
         const engine::SceneObject* w = car.target[static_cast<std::size_t>((car.current_way_point + i) % n)].get();
         if (!w) break;
         const Vec2 p = Ground(w->transform().position());
-        total += glm::distance(path.back(), p);
-        path.push_back(p);
+        const float d = glm::distance(path.back(), p);
+        if (d <= gameplay::check_AI_car::kSwitchDistance) continue;
+        const Vec2 turn = p + (path.back() - p) * (gameplay::check_AI_car::kSwitchDistance / d);
+        total += glm::distance(path.back(), turn);
+        path.push_back(turn);
     }
     return path;
 }
@@ -150,6 +157,17 @@ float DriveBot::SpeedForTraffic(Vec2 position, float speed) {
     std::vector<Car> seen;
     float wanted = tuning_.cruise;
     bool wait = false;
+    // The traffic lights as a player sees them: which are red, and since when (known once a
+    // light has been seen to change).
+    std::vector<Light> lights;
+    for (const gameplay::halo_control* control : engine_.scene().FindObjectsOfType<gameplay::halo_control>()) {
+        const engine::SceneObject* lamp = control->red_Halo.get();
+        Light light{&control->object(), Ground(control->transform().position()), lamp && lamp->activeSelf(), -1.0};
+        for (const Light& before : lights_)
+            if (before.object == light.object) light.since = before.red == light.red ? before.since : now;
+        lights.push_back(light);
+    }
+    lights_ = std::move(lights);
     for (engine::SceneObject* object : engine_.scene().FindObjectsWithTag("AICars")) {
         const auto* ai = object->GetComponent<gameplay::check_AI_car>();
         if (!ai) continue;
@@ -170,7 +188,18 @@ float DriveBot::SpeedForTraffic(Vec2 position, float speed) {
             carDistance = std::min(carDistance, along);
         }
         if (first < 0.0f) continue;
-        const float carArrives = TimeToCover(carDistance - kClearance, carSpeed, kCarAcceleration, kCarTopSpeed);
+        // A car waiting at a red light stays until the green; how long, the bus knows once it
+        // has seen the light turn red (otherwise it counts on no wait at all).
+        float held = 0.0f;
+        if (carSpeed < 0.5f)
+            for (const Light& light : lights_) {
+                if (!light.red) continue;
+                const auto [off, along] = Nearest(path, light.at);
+                if (off > kClearance || along > kQueueLength) continue;
+                if (light.since >= 0.0)
+                    held = std::max(held, gameplay::halo_control::kInterval - static_cast<float>(now - light.since));
+            }
+        const float carArrives = held + TimeToCover(carDistance - kClearance, carSpeed, kCarAcceleration, kCarTopSpeed);
         const float toEnter = first - (route_.progress() + kFront);
         const float toClear = last - route_.progress() + kTail;
         const float busClears = TimeToCover(toClear, speed, kBusAcceleration, tuning_.cruise);

@@ -94,6 +94,15 @@ private:
     };
     std::vector<Car> cars_;
     double carsSeenAt_ = -1.0;
+    // Traffic lights seen last update: red or not, and the game time it last changed (-1: not
+    // seen changing yet).
+    struct Light {
+        const engine::SceneObject* object;
+        engine::Vec2 at;
+        bool red;
+        double since;
+    };
+    std::vector<Light> lights_;
 };
 
 }  // namespace autoplay

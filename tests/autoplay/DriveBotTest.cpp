@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "autoplay/DriveBot.h"
 #include "engine/audio/AudioListener.h"
@@ -22,6 +23,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiSystem.h"
@@ -33,6 +35,7 @@
 #include "gameplay/ArrowPointer.h"
 #include "gameplay/SimpleJoystick.h"
 #include "gameplay/check_animation.h"
+#include "gameplay/check_AI_car.h"
 #include "gameplay/destination.h"
 #include "tests/support/EngineFixture.h"
 #include "scenes/GameScenes.h"
@@ -145,6 +148,63 @@ TEST_F(DriveBotOnFlatGround, FollowsATurnWithItsTrailerAndStopsOnTheBay) {
     EXPECT_LT(std::abs(bus.GetComponent<vehicle::VehicleController>()->speed()), 0.3f);
     Frames(1, 0.02);
     EXPECT_FALSE(AnyKeyHeld());
+}
+
+// An AI car laps a loop whose two long sides cross the bus's way: the bus waits for it and
+// crosses in the gaps, and no part of the bus or its trailer comes near the car.
+TEST_F(DriveBotOnFlatGround, WaitsForACarThatCrossesItsWay) {
+    engine::SceneObject& bus = vehicle::CreateBus(engine.scene(), engine::Vec3(0, 0.62f, 0));
+    engine::SceneObject& van = vehicle::CreateTrailer(engine.scene(), bus, 6);
+    std::vector<engine::SceneObject*> loop;
+    for (const engine::Vec2& p : {engine::Vec2(-40, 30), engine::Vec2(0, 30), engine::Vec2(40, 30),
+                                  engine::Vec2(40, 40), engine::Vec2(0, 40), engine::Vec2(-40, 40)}) {
+        loop.push_back(&engine.scene().CreateObject("Waypoint"));
+        loop.back()->transform().SetPosition(engine::Vec3(p.x, 0, p.y));
+    }
+    engine::SceneObject& car = engine.scene().CreateObject("AI Car");
+    car.SetTag("AICars");
+    car.transform().SetPosition(engine::Vec3(-30, 0, 30));
+    auto& box = car.AddComponent<engine::BoxCollider>();
+    box.size = engine::Vec3(2.0f, 1.5f, 4.0f);
+    box.center = engine::Vec3(0.0f, 0.75f, 0.0f);
+    car.AddComponent<engine::Rigidbody>().isKinematic = true;
+    auto& ai = car.AddComponent<gameplay::check_AI_car>();
+    for (engine::SceneObject* w : loop) ai.target.emplace_back(w);
+    ai.current_way_point = 1;
+    engine::SceneObject& bay = engine.scene().CreateObject("Destination");
+    bay.transform().SetPosition(engine::Vec3(0, 2, 90));
+    auto& volume = bay.AddComponent<engine::BoxCollider>();
+    volume.size = engine::Vec3(8, 4, 8);
+    volume.isTrigger = true;
+    bay.AddComponent<destination>();
+    Frames(50, 0.02);
+
+    // The least distance between the car's outline and the bus's or the trailer's.
+    auto gap = [&] {
+        float least = 1e9f;
+        for (const auto& [part, half, centre] :
+             {std::tuple{&bus, engine::Vec2(1.25f, 5.75f), 0.3f}, std::tuple{&van, engine::Vec2(1.15f, 3.1f), 0.5f}})
+            for (float x : {-1.0f, 0.0f, 1.0f})
+                for (float z : {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f}) {
+                    const engine::Vec3 d = part->transform().InverseTransformPoint(
+                        car.transform().TransformPoint(engine::Vec3(x, 0.5f, z)));
+                    least = std::min(least, std::max(std::abs(d.x) - half.x, std::abs(d.z - centre) - half.y));
+                }
+        return least;
+    };
+    DriveBot bot(engine, input, Route({{0, 0}, {0, 90}}));
+    float nearest = 1e9f;
+    bool waited = false;
+    for (int i = 0; i < 6000 && !bot.arrived() && bot.trouble().empty(); ++i) {
+        bot.Update();
+        Frames(1, 0.02);
+        waited = waited || bot.waiting();
+        nearest = std::min(nearest, gap());
+    }
+    ASSERT_TRUE(bot.arrived()) << bot.trouble();
+    EXPECT_TRUE(waited);
+    EXPECT_GT(nearest, 1.0f) << "metres between the car and the bus or its trailer";
+    EXPECT_EQ(engine.prefs().GetInt("timber"), 0);
 }
 
 TEST_F(DriveBotOnFlatGround, SaysWhyItCannotDrive) {
