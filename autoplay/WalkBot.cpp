@@ -169,6 +169,12 @@ void WalkBot::Update() {
         return;
     }
 
+    // The joystick let go (hidden under the finger, or the press never reached it): lift the
+    // finger and press again once it answers.
+    if (!gameplay::SimpleJoystick::drag_bool) {
+        Release();
+        return;
+    }
     engine::SceneObject* target = Target();
     if (!target) {
         trouble_ = "scene " + std::to_string(s.buildIndex()) + " has nothing to walk to";

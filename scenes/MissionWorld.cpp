@@ -77,6 +77,9 @@ namespace anim = engine::animation;
 
 // The bus's origin stands at its wheel centres.
 constexpr float kBusHeight = 0.62f;
+// Headroom left under an obstacle's slab in the navigation bake, metres: more than the highest
+// step an agent climbs (0.4, or it would step onto the slab) and less than its height (2).
+constexpr float kSlabLift = 0.6f;
 // The showroom bus models' box (model_selection's children).
 constexpr Vec3 kParkedBus{2.5f, 3.2f, 11.0f};
 // The tourists' height against the guide's.
@@ -166,7 +169,8 @@ void BuildWalkArea(Scene& s, const MissionParams& m) {
     auto& source = area.AddComponent<engine::navigation::NavMeshSource>();
     source.SetBox(Vec3(hi.x - lo.x, 0.2f, hi.y - lo.y));
     source.walkable = true;
-    for (engine::BoxCollider* box : s.FindObjectsOfType<engine::BoxCollider>()) {
+    // Inactive ones too: the parked bus model is shown by its selection when the scene starts.
+    for (engine::BoxCollider* box : s.FindObjectsOfType<engine::BoxCollider>(true)) {
         SceneObject& o = box->object();
         const bool hazard = o.GetComponent<gameplay::water_trigger>() || o.GetComponent<gameplay::trigger>();
         if ((box->isTrigger && !hazard) || o.GetComponentInParent<engine::Rigidbody>()) continue;
@@ -181,7 +185,20 @@ void BuildWalkArea(Scene& s, const MissionParams& m) {
             bmax = glm::max(bmax, Vec2(w.x, w.z));
         }
         if (bmax.x < lo.x || bmin.x > hi.x || bmax.y < lo.y || bmin.y > hi.y) continue;
-        o.AddComponent<engine::navigation::NavMeshSource>().SetBox(box->size, box->center);
+        // The bake sees surfaces, not solids, and a box source has no bottom face: a tall box
+        // would leave the floor under its top walkable. A closed slab whose bottom face lies just
+        // above the ground leaves no headroom there, so the whole footprint is cut out. (The
+        // town's obstacles stand upright and unscaled.)
+        const float ground = -o.transform().position().y;  // y 0 in the object's frame
+        const float bottom = std::max(box->center.y - box->size.y * 0.5f, ground) + kSlabLift;
+        const float top = std::max(box->center.y + box->size.y * 0.5f, bottom + kSlabLift);
+        std::vector<Vec3> corners;
+        for (int i = 0; i < 8; ++i)
+            corners.push_back(Vec3(box->center.x + box->size.x * ((i & 1) ? 0.5f : -0.5f), (i & 2) ? top : bottom,
+                                   box->center.z + box->size.z * ((i & 4) ? 0.5f : -0.5f)));
+        o.AddComponent<engine::navigation::NavMeshSource>().SetTriangles(
+            std::move(corners), {0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5, 0, 1, 5, 0, 5, 4,
+                                 2, 6, 7, 2, 7, 3, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6});
     }
 }
 

@@ -20,8 +20,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -478,6 +480,47 @@ TEST_F(MissionScenesTest, EveryLevelHasOneCopyOfItsSurroundings) {
         EXPECT_EQ(copies, 1u);
         EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "template not found: \"env prefab\""));
         EXPECT_EQ(Errors(), 0u) << testing::PrintToString(log.lines());
+    }
+}
+
+// The walk area's navigation mesh leaves out what stands on it: buildings and walls, trees,
+// fences, the parked bus and the water. The mesh point nearest each one's centre lies outside
+// its footprint by at least the agents' radius.
+TEST_F(MissionScenesTest, TheWalkAreaMeshGoesRoundWhatStandsOnIt) {
+    struct Case {
+        int scene;
+        const char* object;
+    };
+    const Case cases[] = {{8, "Hotel Room West Wall"}, {8, "Tree"},       {8, "Bus 1"},
+                          {13, "Zoo Fence South"},     {13, "Zoo Fence West North"}, {19, "Water"}};
+    int loaded = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " in scene " + std::to_string(c.scene));
+        if (loaded != c.scene) {
+            engine.StartScene(c.scene);
+            Frames(2);
+            ASSERT_TRUE(navigation.Bake());
+            loaded = c.scene;
+        }
+        const engine::navigation::NavMesh* mesh = navigation.navMesh();
+        ASSERT_NE(mesh, nullptr);
+        // The object of that name nearest the walk area's centre (the avenue has many trees).
+        const engine::Vec3 area = Find("Walk Area")->transform().position();
+        engine::BoxCollider* box = nullptr;
+        for (engine::BoxCollider* b : scene().FindObjectsOfType<engine::BoxCollider>())
+            if (b->object().name() == c.object &&
+                (!box || glm::distance(b->transform().position(), area) < glm::distance(box->transform().position(), area)))
+                box = b;
+        ASSERT_NE(box, nullptr);
+        const engine::Vec3 centre = box->transform().TransformPoint(box->center);
+        const auto p = mesh->NearestPoint(engine::Vec3(centre.x, 0.0f, centre.z), engine::Vec3(40.0f, 2.0f, 40.0f));
+        ASSERT_TRUE(p.has_value());
+        // The footprint, turned with the object (the parked bus may stand across).
+        const engine::Vec3 local = glm::inverse(box->transform().localToWorld()) * engine::Vec4(p->x, centre.y, p->z, 1.0f);
+        const engine::Vec3 half = box->size * 0.5f;
+        const engine::Vec3 d = glm::abs(local - box->center) - half;
+        const float outside = std::max(d.x, d.z);
+        EXPECT_GE(outside, navigation.settings.agentRadius - 0.3f) << p->x << ", " << p->z;
     }
 }
 
