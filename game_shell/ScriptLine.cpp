@@ -1,5 +1,6 @@
 #include "game_shell/ScriptLine.h"
 
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@ namespace game_shell {
 namespace {
 
 using Kind = ScriptLine::Kind;
+using EventKind = engine::InputEvent::Kind;
 
 struct Cursor {
     std::string_view s;
@@ -100,6 +102,22 @@ bool ToInt(const std::string& w, double& out) {
     return out == std::floor(out) && out >= -2147483648.0 && out <= 2147483647.0;
 }
 
+bool IsFlag(const std::string& name) { return name == "GameOver" || name == "LevelCleared" || name == "GamePaused"; }
+
+// The shortest text that reads back as the same float.
+std::string FloatText(float v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// A name that may hold spaces or quotes, written so that Cursor::Name reads it back.
+std::string NameText(const std::string& name) {
+    const bool plain = !name.empty() && name.front() != '"' && name.find_first_of("\t\n\r\"\\") == std::string::npos &&
+                       name.front() != ' ' && name.back() != ' ';
+    return plain ? name : QuoteText(name);
+}
+
 std::string Seconds(double s) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6g", s);
@@ -129,6 +147,31 @@ std::string QuoteText(std::string_view text) {
         }
     }
     return out + "\"";
+}
+
+std::string EventLine(const engine::InputEvent& e) {
+    auto at = [&] { return FloatText(e.position.x) + " " + FloatText(e.position.y); };
+    switch (e.kind) {
+        case EventKind::KeyDown:
+            return "event key down " + NameText(e.name);
+        case EventKind::KeyUp:
+            return "event key up " + NameText(e.name);
+        case EventKind::MouseDown:
+            return "event mouse down " + std::to_string(e.button) + " " + at();
+        case EventKind::MouseUp:
+            return "event mouse up " + std::to_string(e.button) + " " + at();
+        case EventKind::PointerMove:
+            return "event mouse move " + at();
+        case EventKind::TouchDown:
+            return "event touch down " + std::to_string(e.button) + " " + at();
+        case EventKind::TouchMove:
+            return "event touch move " + std::to_string(e.button) + " " + at();
+        case EventKind::TouchUp:
+            return "event touch up " + std::to_string(e.button) + " " + at();
+        case EventKind::Axis:
+            return "event axis " + FloatText(e.value) + " " + NameText(e.name);
+    }
+    return {};
 }
 
 std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std::string& error) {
@@ -188,6 +231,61 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
     } else if (verb == "tap") {
         out.kind = Kind::Tap;
         ok = number1(out.number, false, "x") && number1(out.number2, false, "y");
+    } else if (verb == "pointer") {
+        const std::string how = c.Word();
+        out.kind = how == "down" ? Kind::PointerDown : how == "move" ? Kind::PointerMove : Kind::PointerUp;
+        if (how != "down" && how != "move" && how != "up")
+            ok = fail("expected down, move or up after pointer");
+        else
+            ok = number1(out.number, false, "x") && number1(out.number2, false, "y");
+    } else if (verb == "event") {
+        out.kind = Kind::Event;
+        engine::InputEvent& e = out.event;
+        const std::string device = c.Word();
+        const std::string how = c.Word();
+        double button = 0;
+        // Read straight as floats: what the recorder wrote comes back bit for bit.
+        auto float1 = [&](float& dest, const char* what) {
+            const std::string w = c.Word();
+            if (w.empty()) return fail(std::string("missing ") + what);
+            const auto r = std::from_chars(w.data(), w.data() + w.size(), dest);
+            if (r.ec != std::errc() || r.ptr != w.data() + w.size() || !std::isfinite(dest))
+                return fail("\"" + w + "\" is not a number");
+            return true;
+        };
+        auto position = [&] { return float1(e.position.x, "x") && float1(e.position.y, "y"); };
+        if (device == "key" && (how == "down" || how == "up")) {
+            e.kind = how == "down" ? EventKind::KeyDown : EventKind::KeyUp;
+            ok = c.Name(e.name, problem);
+            if (ok && e.name.empty()) ok = fail("missing key name");
+        } else if (device == "mouse" && (how == "down" || how == "up")) {
+            e.kind = how == "down" ? EventKind::MouseDown : EventKind::MouseUp;
+            ok = number1(button, true, "button") && position();
+            e.button = static_cast<int>(button);
+        } else if (device == "mouse" && how == "move") {
+            e.kind = EventKind::PointerMove;
+            ok = position();
+        } else if (device == "touch" && (how == "down" || how == "move" || how == "up")) {
+            e.kind = how == "down" ? EventKind::TouchDown : how == "move" ? EventKind::TouchMove : EventKind::TouchUp;
+            ok = number1(button, true, "touch id") && position();
+            e.button = static_cast<int>(button);
+        } else if (device == "axis") {
+            e.kind = EventKind::Axis;
+            c.pos -= how.size();  // the word read after "axis" is the value
+            ok = float1(e.value, "axis value") && c.Name(e.name, problem);
+            if (ok && e.name.empty()) ok = fail("missing axis name");
+        } else {
+            ok = fail(
+                "expected key down|up NAME, mouse down|up B X Y, mouse move X Y, touch down|move|up ID X Y "
+                "or axis VALUE NAME after event");
+        }
+    } else if (verb == "screen") {
+        out.kind = Kind::Screen;
+        ok = number1(out.number, true, "width") && number1(out.number2, true, "height");
+        if (ok && (out.number < 1 || out.number > 8192 || out.number2 < 1 || out.number2 > 8192))
+            ok = fail("the screen size must be 1..8192 on each side");
+    } else if (verb == "quit") {
+        out.kind = Kind::Quit;
     } else if (verb == "key") {
         ok = name1("key name");
         if (ok) {
@@ -207,8 +305,7 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
     } else if (verb == "raise") {
         out.kind = Kind::Raise;
         ok = name1("flag");
-        if (ok && out.name != "GameOver" && out.name != "LevelCleared" && out.name != "GamePaused")
-            ok = fail("the flag must be GameOver, LevelCleared or GamePaused");
+        if (ok && !IsFlag(out.name)) ok = fail("the flag must be GameOver, LevelCleared or GamePaused");
     } else if (verb == "call") {
         // call OBJECT OPERATION: the last word is the operation.
         out.kind = Kind::Call;
@@ -254,10 +351,24 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std
         } else if (what == "log") {
             out.kind = Kind::ExpectLog;
             ok = c.Quoted(out.text, problem);
+        } else if (what == "flag") {
+            out.kind = Kind::ExpectFlag;
+            ok = name1("flag");
+            if (ok && !IsFlag(out.name)) ok = fail("the flag must be GameOver, LevelCleared or GamePaused");
+        } else if (what == "prefs") {
+            out.kind = Kind::ExpectPrefsEmpty;
+            if (c.Word() != "empty") ok = fail("expected \"expect prefs empty\"");
         } else if (what == "no") {
-            out.kind = Kind::ExpectNoLog;
-            if (c.Word() != "log") ok = fail("expected \"expect no log \\\"...\\\"\"");
-            ok = ok && c.Quoted(out.text, problem);
+            const std::string which = c.Word();
+            if (which == "flag") {
+                out.kind = Kind::ExpectNoFlag;
+                ok = name1("flag");
+                if (ok && !IsFlag(out.name)) ok = fail("the flag must be GameOver, LevelCleared or GamePaused");
+            } else {
+                out.kind = Kind::ExpectNoLog;
+                if (which != "log") ok = fail("expected \"expect no log \\\"...\\\"\" or \"expect no flag NAME\"");
+                ok = ok && c.Quoted(out.text, problem);
+            }
         } else if (what == "file") {
             out.kind = Kind::ExpectFile;
             ok = longName("file name");
@@ -292,6 +403,9 @@ double ScriptLineSeconds(const ScriptLine& line) {
             return 2 * kScriptFrameTime;
         case Kind::KeyDown:
         case Kind::KeyUp:
+        case Kind::PointerDown:
+        case Kind::PointerMove:
+        case Kind::PointerUp:
             return kScriptFrameTime;
         case Kind::KeyHold:
             return std::ceil(line.number / kScriptFrameTime - 1e-6) * kScriptFrameTime + kScriptFrameTime;
@@ -310,6 +424,20 @@ std::string_view ScriptActionsHelp() {
            "  key NAME down               press a key (escape, f, space ...); one frame\n"
            "  key NAME up                 release a key; one frame\n"
            "  key NAME hold SECONDS       hold the key that long, then release it\n"
+           "  pointer down X Y            press at screen pixel (X, Y) (mouse button 0 and touch 0); one frame\n"
+           "  pointer move X Y            move the pressed pointer there (a drag: joystick, wheel); one frame\n"
+           "  pointer up X Y              release the pointer there; one frame\n"
+           "  event key down NAME         one input event for the next frame; takes no time (frames N says when):\n"
+           "  event key up NAME             a key by name,\n"
+           "  event mouse down B X Y        mouse button B (0 left, 1 right, 2 middle) at pixel (X, Y),\n"
+           "  event mouse up B X Y\n"
+           "  event mouse move X Y\n"
+           "  event touch down ID X Y       touch ID at pixel (X, Y),\n"
+           "  event touch move ID X Y\n"
+           "  event touch up ID X Y\n"
+           "  event axis VALUE NAME         a named axis (these are what --record writes)\n"
+           "  screen W H                  the screen is W x H pixels from now on (a recording's size, a resize)\n"
+           "  quit                        the player closes the game; later lines that play are skipped\n"
            "  raise GameOver              set the level flag (also raise LevelCleared, raise GamePaused)\n"
            "  call OBJECT OPERATION       run a named operation on the components of an object\n"
            "  set pref KEY N              write a preference (a 32-bit integer)\n"
@@ -323,6 +451,9 @@ std::string_view ScriptActionsHelp() {
            "  expect file NAME            the capture folder holds the file NAME\n"
            "  expect timescale X          the time scale is X (expect volume X: the listener volume)\n"
            "  expect quality N            the quality preset in use is N (0 low, 1 medium, 2 high)\n"
+           "  expect flag GameOver        the level flag is set (also LevelCleared, GamePaused)\n"
+           "  expect no flag GameOver     the level flag is not set\n"
+           "  expect prefs empty          the preferences store holds no key (a recording starts from an empty one)\n"
            "  print                       scene, level flags, time scale and volume, open panels, texts, preferences\n"
            "Names may contain spaces or be written in double quotes; texts take the escapes \\t \\n \\\" \\\\.\n"
            "A script takes at most 3600 s of game time in all; longer ones are refused before they run.\n";

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Input.h"
+
 namespace game_shell {
 
 // Frame time of a headless run, seconds.
@@ -18,39 +20,49 @@ inline constexpr double kMaxScriptSeconds = 3600.0;
 
 struct ScriptLine {
     enum class Kind {
-        Start,            // start N
-        Wait,             // wait SECONDS
-        Frames,           // frames N
-        Press,            // press NAME
-        Tap,              // tap X Y
-        KeyDown,          // key NAME down
-        KeyUp,            // key NAME up
-        KeyHold,          // key NAME hold SECONDS
-        Raise,            // raise GameOver|LevelCleared|GamePaused
-        Call,             // call OBJECT OPERATION
-        SetPref,          // set pref KEY N
-        ExpectPref,       // expect pref KEY == N
-        ExpectScene,      // expect scene N
-        ExpectText,       // expect text NAME == "..."
-        ExpectOpen,       // expect open NAME
-        ExpectClosed,     // expect closed NAME
-        ExpectActive,     // expect active NAME
-        ExpectInactive,   // expect inactive NAME
-        ExpectLog,        // expect log "..."
-        ExpectNoLog,      // expect no log "..."
-        ExpectFile,       // expect file NAME
-        ExpectTimeScale,  // expect timescale X
-        ExpectVolume,     // expect volume X
-        ExpectQuality,    // expect quality N
-        Print,            // print
+        Start,             // start N
+        Wait,              // wait SECONDS
+        Frames,            // frames N
+        Press,             // press NAME
+        Tap,               // tap X Y
+        KeyDown,           // key NAME down
+        KeyUp,             // key NAME up
+        KeyHold,           // key NAME hold SECONDS
+        PointerDown,       // pointer down X Y
+        PointerMove,       // pointer move X Y
+        PointerUp,         // pointer up X Y
+        Event,             // event key|mouse|touch|axis ... (one input event for the next frame)
+        Screen,            // screen W H
+        Quit,              // quit
+        Raise,             // raise GameOver|LevelCleared|GamePaused
+        Call,              // call OBJECT OPERATION
+        SetPref,           // set pref KEY N
+        ExpectPref,        // expect pref KEY == N
+        ExpectScene,       // expect scene N
+        ExpectText,        // expect text NAME == "..."
+        ExpectOpen,        // expect open NAME
+        ExpectClosed,      // expect closed NAME
+        ExpectActive,      // expect active NAME
+        ExpectInactive,    // expect inactive NAME
+        ExpectLog,         // expect log "..."
+        ExpectNoLog,       // expect no log "..."
+        ExpectFile,        // expect file NAME
+        ExpectTimeScale,   // expect timescale X
+        ExpectVolume,      // expect volume X
+        ExpectQuality,     // expect quality N
+        ExpectFlag,        // expect flag GameOver|LevelCleared|GamePaused
+        ExpectNoFlag,      // expect no flag GameOver|LevelCleared|GamePaused
+        ExpectPrefsEmpty,  // expect prefs empty
+        Print,             // print
     };
     Kind kind = Kind::Print;
-    int line = 0;          // 1-based line number in the script
-    std::string source;    // the line as written
-    std::string name;      // button, key, flag, pref key, object name
-    std::string text;      // quoted text
-    double number = 0.0;   // seconds, scene index, value
-    double number2 = 0.0;  // tap y
+    int line = 0;                                                     // 1-based line number in the script
+    std::string source;                                               // the line as written
+    std::string name;                                                 // button, key, flag, pref key, object name
+    std::string text;                                                 // quoted text
+    double number = 0.0;                                              // seconds, scene index, value
+    double number2 = 0.0;                                             // tap and pointer y, screen height
+    engine::InputEvent event{engine::InputEvent::Kind::KeyDown, {}};  // Event: what is delivered
 };
 
 struct ScriptParse {
@@ -68,5 +80,7 @@ std::string_view ScriptActionsHelp();
 std::optional<ScriptLine> ParseScriptLine(std::string_view line, int number, std::string& error);
 // The text with \t, \n, \" and \\ written as escapes, in double quotes (for messages).
 std::string QuoteText(std::string_view text);
+// The `event ...` line that delivers `e` (parses back to the same event exactly).
+std::string EventLine(const engine::InputEvent& e);
 
 }  // namespace game_shell

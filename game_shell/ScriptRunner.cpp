@@ -37,6 +37,41 @@ engine::SceneObject* Named(engine::Scene& scene, const std::string& name) {
     return scene.FindIncludingInactive(name);
 }
 
+// Lines that run before the first scene starts when they lead the script.
+bool SetsTheStage(Kind k) { return k == Kind::Screen || k == Kind::SetPref || k == Kind::ExpectPrefsEmpty; }
+
+// Lines that only look at the game.
+bool Checks(Kind k) {
+    switch (k) {
+        case Kind::ExpectPref:
+        case Kind::ExpectScene:
+        case Kind::ExpectText:
+        case Kind::ExpectOpen:
+        case Kind::ExpectClosed:
+        case Kind::ExpectActive:
+        case Kind::ExpectInactive:
+        case Kind::ExpectLog:
+        case Kind::ExpectNoLog:
+        case Kind::ExpectFile:
+        case Kind::ExpectTimeScale:
+        case Kind::ExpectVolume:
+        case Kind::ExpectQuality:
+        case Kind::ExpectFlag:
+        case Kind::ExpectNoFlag:
+        case Kind::ExpectPrefsEmpty:
+        case Kind::Print:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool& Flag(const std::string& name) {
+    if (name == "GameOver") return GameManager::GameOver;
+    if (name == "LevelCleared") return GameManager::LevelCleared;
+    return GameManager::GamePaused;
+}
+
 bool Bound(const engine::ui::Button& b, const std::string& name) {
     if (b.object().name() == name) return true;
     for (const auto& binding : b.bindings)
@@ -65,11 +100,23 @@ void ScriptRunner::RunFor(double seconds) {
 }
 
 int ScriptRunner::Run(const std::vector<ScriptLine>& lines) {
-    if (lines.empty() || lines.front().kind != Kind::Start) engine_.StartScene(0);
-    for (const ScriptLine& line : lines) {
-        if (engine_.quitRequested()) {
-            out_ << "line " << line.line << ": " << line.source << ": the game has quit; stopping here\n";
-            return 0;
+    std::size_t first = 0;
+    while (first < lines.size() && SetsTheStage(lines[first].kind)) ++first;
+    bool started = first < lines.size() && lines[first].kind == Kind::Start;
+    bool toldQuit = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ScriptLine& line = lines[i];
+        if (i == first && !started) {
+            engine_.StartScene(0);
+            started = true;
+        }
+        // After the game quit nothing plays any more; what it left can still be checked.
+        if (engine_.quitRequested() && !Checks(line.kind)) {
+            if (!toldQuit)
+                out_ << "line " << line.line << ": " << line.source
+                     << ": the game has quit; the lines that play are skipped\n";
+            toldQuit = true;
+            continue;
         }
         std::string failure;
         if (!Step(line, failure)) {
@@ -77,6 +124,7 @@ int ScriptRunner::Run(const std::vector<ScriptLine>& lines) {
             return 1;
         }
     }
+    if (!started) engine_.StartScene(0);
     return 0;
 }
 
@@ -159,14 +207,45 @@ bool ScriptRunner::Step(const ScriptLine& line, std::string& failure) {
             input_.KeyUp(line.name);
             Frames(1);
             return true;
-        case Kind::Raise:
-            if (line.name == "GameOver")
-                GameManager::GameOver = true;
-            else if (line.name == "LevelCleared")
-                GameManager::LevelCleared = true;
+        case Kind::PointerDown:
+        case Kind::PointerMove:
+        case Kind::PointerUp: {
+            const engine::Vec2 at(static_cast<float>(line.number), static_cast<float>(line.number2));
+            if (line.kind == Kind::PointerDown)
+                input_.PointerDown(at);
+            else if (line.kind == Kind::PointerMove)
+                input_.PointerMove(at);
             else
-                GameManager::GamePaused = true;
+                input_.PointerUp(at);
+            Frames(1);
             return true;
+        }
+        case Kind::Event:
+            input_.Queue(line.event);
+            return true;
+        case Kind::Screen:
+            engine::platform::Platform::SetScreenSize(static_cast<int>(line.number), static_cast<int>(line.number2));
+            return true;
+        case Kind::Quit:
+            engine_.RequestQuit();
+            return true;
+        case Kind::Raise:
+            Flag(line.name) = true;
+            return true;
+        case Kind::ExpectFlag:
+        case Kind::ExpectNoFlag: {
+            const bool want = line.kind == Kind::ExpectFlag;
+            if (Flag(line.name) == want) return true;
+            failure = line.name + (want ? " is not set" : " is set");
+            return false;
+        }
+        case Kind::ExpectPrefsEmpty: {
+            const auto& entries = prefs.entries();
+            if (entries.empty()) return true;
+            failure = "the preferences store holds " + std::to_string(entries.size()) + " key(s) (" +
+                      entries.begin()->first + " ...); run with --prefs of an empty folder";
+            return false;
+        }
         case Kind::Call: {
             engine::SceneObject* o = Named(scene, line.name);
             if (!o) {

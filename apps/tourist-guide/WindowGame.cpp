@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/controls/PointerInput.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/ImGuiBackend.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiSystem.h"
+#include "game_shell/ScriptRecorder.h"
 #include "scenes/GameScenes.h"
 
 namespace tourist_guide {
@@ -34,6 +37,8 @@ constexpr const char* kProgram = "tourist-guide";
 constexpr double kFixedFrame = 1.0 / 60.0;
 // Longest real frame time handed to the engine (a stall, a dragged window).
 constexpr double kLongestFrame = 0.1;
+// A recorded game behind the clock by more than this catches up no further.
+constexpr auto kBehind = std::chrono::milliseconds(100);
 
 // Offscreen captures go through the renderer.
 class CaptureBackend : public engine::platform::HeadlessPlatform {
@@ -127,6 +132,12 @@ int RunWindow(const WindowOptions& o) {
         engine::platform::Platform::SetBackend(&capture);
         engine.SetInputSource(&noInput);
     }
+    // --record: what the player does, written as a script; its frames then take 1/60 s each.
+    std::optional<game_shell::ScriptRecorder> recorder;
+    if (!o.record.empty()) {
+        engine::InputSource& source = graphics.window ? *graphics.window : static_cast<engine::InputSource&>(noInput);
+        engine.SetInputSource(&recorder.emplace(engine, source, o.record, kProgram));
+    }
     // On-screen controls take the pointer events of the UI element under the pointer.
     engine::controls::PointerInput pointers(engine, [](const engine::Scene& s, engine::Vec2 p) {
         return engine::controls::PointerHit{engine::ui::UiSystem::Raycast(s, p).object, {}};
@@ -140,7 +151,10 @@ int RunWindow(const WindowOptions& o) {
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; !engine.quitRequested() && (!counted || frame < o.frames); ++frame) {
         double dt = kFixedFrame;
-        if (!counted) {
+        if (recorder && !counted) {  // fixed frames, paced to the clock
+            last = std::max(last + std::chrono::microseconds(16667), std::chrono::steady_clock::now() - kBehind);
+            std::this_thread::sleep_until(last);
+        } else if (!counted) {
             const auto now = std::chrono::steady_clock::now();
             dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kLongestFrame);
             last = now;
@@ -150,6 +164,7 @@ int RunWindow(const WindowOptions& o) {
     }
 
     int code = 0;
+    if (recorder && !recorder->Finish()) code = 1;
     if (!o.screenshot.empty() && !WriteFrame(renderer, o.screenshot)) {
         std::fprintf(stderr, "%s: could not write %s\n", kProgram, o.screenshot.c_str());
         code = 1;

@@ -4,8 +4,9 @@
 // the UI and the GUI pass, feeds SDL's keyboard, mouse and touch input to the engine and starts
 // at the splash. Frames take the real time between them until the window closes or the game
 // quits; with `frames` > 0 exactly that many frames of 1/60 s run (a repeatable run), and with
-// `screenshot` the last one is written there as a PNG. The preferences store is saved at the
-// end. Main thread only.
+// `screenshot` the last one is written there as a PNG. With `record` every frame is 1/60 s (paced
+// to the clock unless counted) and the session is written to that file as a headless script
+// (game_shell::ScriptRecorder). The preferences store is saved at the end. Main thread only.
 //
 // Lines on stderr: "tourist-guide: drawing in a window (...)" or "... offscreen (...)", and at
 // the end "tourist-guide: GL errors: N".
@@ -22,9 +23,10 @@ struct WindowOptions {
     int width = 0, height = 0;        // window size (0: the game settings' size)
     int frames = 0;                   // > 0: run this many frames of 1/60 s, then exit
     std::string screenshot;           // with frames: the last frame as a PNG
+    std::string record;               // "" none; else the session is written there as a script
 };
 
-// The exit code: 0, 1 when the screenshot or the store could not be written, 2 when nothing can draw.
+// The exit code: 0, 1 when the screenshot, the recording or the store could not be written, 2 when nothing can draw.
 int RunWindow(const WindowOptions& options);
 
 // "WxH" with both in 1..8192, else false.

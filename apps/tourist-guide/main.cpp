@@ -1,10 +1,11 @@
 // tourist-guide: the game.
 //
-//   tourist-guide [--size WxH] [--frames N [--screenshot FILE]] [--prefs DIR] [--resources DIR]
+//   tourist-guide [--size WxH] [--frames N [--screenshot FILE]] [--record FILE] [--prefs DIR] [--resources DIR]
 //   tourist-guide --headless --script FILE [--prefs DIR] [--resources DIR] [--captures DIR]
 //   tourist-guide --headless --autoplay [--prefs DIR] [--from N] [--to N]
 //
-// Window (the default): the game played with the mouse and keyboard, from the splash (WindowGame).
+// Window (the default): the game played with the mouse and keyboard, from the splash (WindowGame);
+// --record FILE writes the session as a script that the headless run replays to the same end.
 // Headless: no window, 1/60 s per frame, driven by the script FILE (one action a line); or with
 // --autoplay the player bot plays missions --from..--to (all 25 by default) at 0.02 s per frame and
 // prints a line per mission and a summary (exit 1 when a mission was not cleared).
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::PositiveNumber);
     app.add_option("--screenshot", screenshot, "Window: write the last of the --frames as a PNG")->type_name("FILE");
+    std::string record;
+    app.add_option("--record", record,
+                   "Window: write what the player does as a script that --headless --script FILE replays to "
+                   "the same end (frames of 1/60 s while recording)")
+        ->type_name("FILE");
     bool bot = false;
     int from = 1, to = autoplay::Autoplay::kMissions;
     app.add_flag("--autoplay", bot, "With --headless: the player bot plays the missions from a fresh start");
@@ -119,7 +125,7 @@ int main(int argc, char** argv) {
     app.footer(std::string(game_shell::ScriptActionsHelp()));
     // "--prefs=" with nothing after it would otherwise take the next argument as its value.
     for (int i = 1; i < argc; ++i)
-        for (const char* flag : {"--script=", "--prefs=", "--resources=", "--captures=", "--screenshot="})
+        for (const char* flag : {"--script=", "--prefs=", "--resources=", "--captures=", "--screenshot=", "--record="})
             if (std::strcmp(argv[i], flag) == 0)
                 return UsageError(std::string(flag, std::strlen(flag) - 1) + " needs a value, not an empty one");
     try {
@@ -150,9 +156,10 @@ int main(int argc, char** argv) {
         w.captures = captures;
         w.frames = frames;
         w.screenshot = screenshot;
+        w.record = record;
         return tourist_guide::RunWindow(w);
     }
-    for (const char* flag : {"--size", "--frames", "--screenshot"})
+    for (const char* flag : {"--size", "--frames", "--screenshot", "--record"})
         if (app.count(flag) > 0) return UsageError(std::string(flag) + " is for the window, not --headless");
     if (script.empty() && !bot) return UsageError("--headless needs --script FILE or --autoplay");
 

@@ -49,6 +49,7 @@ void Input::BeginFrame() {
 
 void Input::Apply(const InputEvent& e) {
     using K = InputEvent::Kind;
+    if (observer_) observer_(e);
     switch (e.kind) {
         case K::KeyDown:
             if (!Has(keysHeld_, e.name)) {

@@ -6,6 +6,7 @@
 // Keys are named in lower case ("escape", "space", "f", "left shift"). Screen positions are in
 // pixels with the origin at the bottom-left corner, y up.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ public:
     // --- frame loop and sources ---
     void BeginFrame();  // clears the edges of the previous frame
     void Apply(const InputEvent& e);
+    // Called with every event applied, before it takes effect (a recorder); empty: none.
+    void SetObserver(std::function<void(const InputEvent&)> observer) { observer_ = std::move(observer); }
 
 private:
     static bool Has(const std::vector<std::string>& v, std::string_view s);
@@ -64,6 +67,7 @@ private:
     Vec2 pointer_{0.0f};
     std::vector<Touch> touches_;
     std::vector<std::pair<std::string, float>> axes_;
+    std::function<void(const InputEvent&)> observer_;
 };
 
 // Feeds events into Input at the start of each frame.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/ReplaceFile.h"
 
 namespace engine {
 
@@ -99,19 +100,6 @@ bool ReadFile(const std::filesystem::path& p, std::size_t limit, std::string& ou
     ::close(fd);
     if (tooLarge) out.clear();
     return true;
-}
-
-// A new file beside `target`, created exclusively: an existing name (a link among them) is
-// never opened. -1 with errno set when none can be made.
-int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& tmp) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tmp = target;
-        tmp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -269,45 +257,8 @@ bool PreferencesStore::KeepDamagedCopy() {
 }
 
 bool PreferencesStore::WriteReplacing(const std::filesystem::path& target, std::string_view data, const char*& what) {
-    std::filesystem::path tmp;
-    auto fail = [&](const char* step, int fd) {
-        const int saved = errno;
-        if (fd >= 0) ::close(fd);
-        if (!tmp.empty()) ::unlink(tmp.c_str());  // our own new file, never another name
-        errno = saved;
-        what = step;
-        return false;
-    };
-    errno = EIO;
-    if (Fail(SaveStep::OpenTemp)) return fail("open", -1);
-    const int fd = CreateTemporary(target, tmp);
-    if (fd < 0) {
-        tmp.clear();
-        return fail("open", -1);
-    }
-    errno = EIO;
-    if (Fail(SaveStep::Write)) {
-        // A partial write, as an interrupted one would leave it.
-        (void)!::write(fd, data.data(), data.size() / 2);
-        return fail("write", fd);
-    }
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("write", fd);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    errno = EIO;
-    if (Fail(SaveStep::Flush) || ::fsync(fd) != 0) return fail("flush", fd);
-    errno = EIO;
-    if (Fail(SaveStep::Close)) return fail("close", fd);
-    if (::close(fd) != 0) return fail("close", -1);
-    errno = EIO;
-    if (Fail(SaveStep::Rename) || ::rename(tmp.c_str(), target.c_str()) != 0) return fail("rename", -1);
-    return true;
+    static_assert(static_cast<int>(SaveStep::Rename) == static_cast<int>(ReplaceStep::Rename));
+    return ReplaceFile(target, data, what, [this](ReplaceStep s) { return Fail(static_cast<SaveStep>(s)); });
 }
 
 bool PreferencesStore::Save() {

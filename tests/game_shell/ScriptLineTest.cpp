@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,6 +55,14 @@ TEST(ScriptLine, ParsesEveryAction) {
         {"expect volume 0", Kind::ExpectVolume, "", "", 0},
         {"expect quality 2", Kind::ExpectQuality, "", "", 2},
         {"  print  ", Kind::Print, "", "", 0},
+        {"pointer down 150 160.5", Kind::PointerDown, "", "", 150},
+        {"pointer move -3 2", Kind::PointerMove, "", "", -3},
+        {"pointer up 151 220", Kind::PointerUp, "", "", 151},
+        {"screen 1280 720", Kind::Screen, "", "", 1280},
+        {"quit", Kind::Quit, "", "", 0},
+        {"expect flag LevelCleared", Kind::ExpectFlag, "LevelCleared", "", 0},
+        {"expect no flag GameOver", Kind::ExpectNoFlag, "GameOver", "", 0},
+        {"expect prefs empty", Kind::ExpectPrefsEmpty, "", "", 0},
     };
     for (const Good& g : cases) {
         std::string error;
@@ -86,11 +95,68 @@ TEST(ScriptLine, RefusesWhatItCannotUnderstandNamingTheProblem) {
         {"set Money 3", "expected \"set pref KEY N\""},
         {"set pref Money -2147483649", "\"-2147483649\" is not an integer"},
         {"set pref Money 2147483648", "\"2147483648\" is not an integer"},
+        {"pointer drag 1 2", "expected down, move or up after pointer"},
+        {"pointer down 1", "missing y"},
+        {"screen 0 720", "the screen size must be 1..8192 on each side"},
+        {"screen 1280.5 720", "\"1280.5\" is not an integer"},
+        {"quit now", "unexpected \"now\" at the end"},
+        {"expect flag Victory", "the flag must be GameOver, LevelCleared or GamePaused"},
+        {"expect no flag", "missing flag"},
+        {"expect prefs full", "expected \"expect prefs empty\""},
+        {"event key down", "missing key name"},
+        {"event key press a",
+         "expected key down|up NAME, mouse down|up B X Y, mouse move X Y, touch down|move|up ID X Y or "
+         "axis VALUE NAME after event"},
+        {"event mouse down 0.5 1 2", "\"0.5\" is not an integer"},
+        {"event mouse down 0 1", "missing y"},
+        {"event touch move 0 x 2", "\"x\" is not a number"},
+        {"event axis fast Horizontal", "\"fast\" is not a number"},
+        {"event axis 0.5", "missing axis name"},
     };
     for (const auto& [text, problem] : cases) {
         std::string error;
         EXPECT_FALSE(ParseScriptLine(text, 4, error)) << text;
         EXPECT_EQ(error, std::string("line 4: ") + text + ": " + problem);
+    }
+}
+
+// What the recorder writes for an input event parses back to the same event, bit for bit.
+TEST(ScriptLine, EventLinesParseBackToTheirEvent) {
+    using E = engine::InputEvent;
+    auto event = [](E::Kind k, std::string name, int button, engine::Vec2 at, float value = 0.0f) {
+        E e{k, std::move(name), button, at};
+        e.value = value;
+        return e;
+    };
+    const E cases[] = {
+        event(E::Kind::KeyDown, "escape", 0, {}),
+        event(E::Kind::KeyUp, "left shift", 0, {}),
+        event(E::Kind::KeyDown, "\"", 0, {}),
+        event(E::Kind::KeyDown, "\\", 0, {}),
+        event(E::Kind::KeyDown, " ", 0, {}),
+        event(E::Kind::KeyDown, "#", 0, {}),
+        event(E::Kind::MouseDown, "", 0, {640.0f, 360.0f}),
+        event(E::Kind::MouseUp, "", 2, {0.1f, -7.3e-5f}),
+        event(E::Kind::PointerMove, "", 0, {1279.9999f, 1e-30f}),
+        event(E::Kind::TouchDown, "", 3, {12.345678f, 98.7654321f}),
+        event(E::Kind::TouchMove, "", 0, {1.0f / 3.0f, 2.0f / 3.0f}),
+        event(E::Kind::TouchUp, "", 1, {-0.0f, 3e7f}),
+        event(E::Kind::Axis, "Horizontal", 0, {}, -0.70710677f),
+        event(E::Kind::Axis, "Mouse X", 0, {}, 1e-7f),
+    };
+    for (const E& e : cases) {
+        const std::string text = EventLine(e);
+        std::string error;
+        auto line = ParseScriptLine(text, 1, error);
+        ASSERT_TRUE(line) << text << ": " << error;
+        EXPECT_EQ(line->kind, Kind::Event) << text;
+        EXPECT_EQ(ScriptLineSeconds(*line), 0.0) << text;
+        const E& back = line->event;
+        EXPECT_EQ(back.kind, e.kind) << text;
+        EXPECT_EQ(back.name, e.name) << text;
+        EXPECT_EQ(back.button, e.button) << text;
+        EXPECT_EQ(std::memcmp(&back.position, &e.position, sizeof e.position), 0) << text;
+        EXPECT_EQ(std::memcmp(&back.value, &e.value, sizeof e.value), 0) << text;
     }
 }
 
@@ -138,8 +204,14 @@ TEST(ScriptLine, ScriptsThatWouldRunTooLongAreRefusedAtTheLineThatCrossesTheLimi
 
 TEST(ScriptLine, LineTimesCountWholeFrames) {
     const std::pair<const char*, double> cases[] = {
-        {"wait 1", 60}, {"wait 0.01", 1},  {"wait 0", 0},   {"frames 7", 7},        {"press Resume", 2},
-        {"tap 1 2", 2}, {"key f down", 1}, {"key f up", 1}, {"key f hold 0.5", 31}, {"expect scene 3", 0},
+        {"wait 1", 60},          {"wait 0.01", 1},
+        {"wait 0", 0},           {"frames 7", 7},
+        {"press Resume", 2},     {"tap 1 2", 2},
+        {"key f down", 1},       {"key f up", 1},
+        {"key f hold 0.5", 31},  {"expect scene 3", 0},
+        {"pointer down 1 2", 1}, {"pointer move 1 2", 1},
+        {"pointer up 1 2", 1},   {"event mouse move 1 2", 0},
+        {"screen 640 480", 0},   {"quit", 0},
     };
     for (const auto& [text, frames] : cases) {
         std::string error;
