@@ -9,9 +9,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 preset=${1:-release}
 jobs=${JOBS:-$(nproc)}
 cmake --preset "$preset" >/dev/null
-if [ "$preset" = tsan ]; then
-  cmake --build --preset "$preset" -j "$jobs" --target threaded_tests
-else
-  cmake --build --preset "$preset" -j "$jobs"
-fi
+# Each configuration builds what its tests run: release everything (programs and benchmarks
+# included), asan the test programs and the programs they run, tsan the threaded tests' programs.
+case "$preset" in
+  tsan) cmake --build --preset "$preset" -j "$jobs" --target threaded_tests ;;
+  asan) cmake --build --preset "$preset" -j "$jobs" --target test_programs ;;
+  *) cmake --build --preset "$preset" -j "$jobs" ;;
+esac
 ctest --preset "$preset" -j "$jobs"

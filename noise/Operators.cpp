@@ -10,7 +10,7 @@ namespace noise {
 
 namespace {
 
-ModulePtr Require(ModulePtr m) {
+ModulePtr RequireOperand(ModulePtr m) {
     if (!m) throw std::invalid_argument("noise module: a child module is null");
     return m;
 }
@@ -43,7 +43,7 @@ void BinaryBatch(const ModuleBase& m1, const ModuleBase& m2, const float* x, con
 
 template <class Op>
 BinaryOperator<Op>::BinaryOperator(ModulePtr m1, ModulePtr m2)
-    : module1(Require(std::move(m1))), module2(Require(std::move(m2))) {}
+    : module1(RequireOperand(std::move(m1))), module2(RequireOperand(std::move(m2))) {}
 template <class Op>
 float BinaryOperator<Op>::GetValue(float x, float y, float z) const {
     const float a = module1->GetValue(x, y, z);
@@ -64,7 +64,7 @@ template class BinaryOperator<ops::Raised>;
 template class BinaryOperator<ops::Difference>;
 
 // Abs
-Abs::Abs(ModulePtr m1) : module1(Require(std::move(m1))) {}
+Abs::Abs(ModulePtr m1) : module1(RequireOperand(std::move(m1))) {}
 float Abs::GetValue(float x, float y, float z) const { return ops::Abs(module1->GetValue(x, y, z)); }
 void Abs::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
     UnaryBatch(*module1, x, y, z, out, n, [](float a) { return ops::Abs(a); });
@@ -72,7 +72,9 @@ void Abs::GetValues(const float* x, const float* y, const float* z, float* out, 
 
 // Blend
 Blend::Blend(ModulePtr m1, ModulePtr m2, ModulePtr m3)
-    : module1(Require(std::move(m1))), module2(Require(std::move(m2))), module3(Require(std::move(m3))) {}
+    : module1(RequireOperand(std::move(m1))),
+      module2(RequireOperand(std::move(m2))),
+      module3(RequireOperand(std::move(m3))) {}
 float Blend::GetValue(float x, float y, float z) const {
     const float a = module1->GetValue(x, y, z);
     const float b = module2->GetValue(x, y, z);
@@ -93,7 +95,7 @@ void Blend::GetValues(const float* x, const float* y, const float* z, float* out
 }
 
 // Clamp
-Clamp::Clamp(float min_, float max_, ModulePtr m1) : module1(Require(std::move(m1))), min(min_), max(max_) {}
+Clamp::Clamp(float min_, float max_, ModulePtr m1) : module1(RequireOperand(std::move(m1))), min(min_), max(max_) {}
 float Clamp::GetValue(float x, float y, float z) const { return ops::Clamp(module1->GetValue(x, y, z), min, max); }
 void Clamp::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
     const float lo = min, hi = max;
@@ -101,7 +103,7 @@ void Clamp::GetValues(const float* x, const float* y, const float* z, float* out
 }
 
 // Exponent
-Exponent::Exponent(float exp, ModulePtr m1) : module1(Require(std::move(m1))), exponent(exp) {}
+Exponent::Exponent(float exp, ModulePtr m1) : module1(RequireOperand(std::move(m1))), exponent(exp) {}
 float Exponent::GetValue(float x, float y, float z) const { return ops::Pow(module1->GetValue(x, y, z), exponent); }
 void Exponent::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
     const float e = exponent;
@@ -109,7 +111,7 @@ void Exponent::GetValues(const float* x, const float* y, const float* z, float* 
 }
 
 // Invert
-Invert::Invert(ModulePtr m1) : module1(Require(std::move(m1))) {}
+Invert::Invert(ModulePtr m1) : module1(RequireOperand(std::move(m1))) {}
 float Invert::GetValue(float x, float y, float z) const { return -module1->GetValue(x, y, z); }
 void Invert::GetValues(const float* x, const float* y, const float* z, float* out, std::size_t n) const {
     UnaryBatch(*module1, x, y, z, out, n, [](float a) { return -a; });
@@ -117,7 +119,7 @@ void Invert::GetValues(const float* x, const float* y, const float* z, float* ou
 
 // Terrace
 Terrace::Terrace(float min_, float max_, float power_, ModulePtr m1)
-    : module1(Require(std::move(m1))), min(min_), max(max_), power(power_) {}
+    : module1(RequireOperand(std::move(m1))), min(min_), max(max_), power(power_) {}
 float Terrace::GetValue(float x, float y, float z) const {
     return ops::Terrace(module1->GetValue(x, y, z), min, max, power);
 }
@@ -128,7 +130,7 @@ void Terrace::GetValues(const float* x, const float* y, const float* z, float* o
 
 // Translate
 Translate::Translate(float x_, float y_, float z_, ModulePtr m1)
-    : module1(Require(std::move(m1))), x(x_), y(y_), z(z_) {}
+    : module1(RequireOperand(std::move(m1))), x(x_), y(y_), z(z_) {}
 float Translate::GetValue(float px, float py, float pz) const { return module1->GetValue(px + x, py + y, pz + z); }
 void Translate::GetValues(const float* px, const float* py, const float* pz, float* out, std::size_t n) const {
     float tx[kChunk];
@@ -147,7 +149,7 @@ void Translate::GetValues(const float* px, const float* py, const float* pz, flo
 
 // Weight
 Weight::Weight(ModulePtr m1, float weight_, float target_)
-    : module1(Require(std::move(m1))), weight(weight_), target(target_) {}
+    : module1(RequireOperand(std::move(m1))), weight(weight_), target(target_) {}
 float Weight::GetValue(float x, float y, float z) const {
     return ops::Weight(module1->GetValue(x, y, z), weight, target);
 }

@@ -32,7 +32,7 @@ struct Surface {
 };
 
 // A solid part: buildings, walls, fences, the waterfall's cliff.
-struct Block {
+struct TownBlock {
     const char* name;
     float x, z, width, height, depth;
     Color color;
@@ -79,7 +79,7 @@ const Surface kSurfaces[] = {
     {"Beach", -235, 0, 50, 120, kSand},
 };
 
-const Block kBlocks[] = {
+const TownBlock kBlocks[] = {
     // Airport.
     {"Terminal", -45, -150, 20, 12, 60, kWall},
     {"Control Tower", -45, -195, 6, 30, 6, kWall},
@@ -184,7 +184,7 @@ SceneObject& TownBuilder::Build(engine::Scene& s) {
         SceneObject& o = MakeBoxModel(s, &town, f.name, Vec3(f.width, 0.02f, f.depth), f.color);
         o.transform().SetLocalPosition(Vec3(f.x, 0.0f, f.z));
     }
-    for (const Block& b : kBlocks)
+    for (const TownBlock& b : kBlocks)
         SolidBox(s, &town, b.name, Vec3(b.x, 0.0f, b.z), Vec3(b.width, b.height, b.depth), b.color);
     SceneObject& zoo = s.CreateObject("Jurassic Zoo", &town);
     for (const Animal& a : kAnimals) BuildAnimal(s, zoo, a);

@@ -10,7 +10,7 @@
 namespace engine::navigation {
 namespace {
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool FinitePoint(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void NavMeshAgent::OnDisabled() {
 }
 
 bool NavMeshAgent::SetDestination(const Vec3& target) {
-    if (!Finite(target)) {
+    if (!FinitePoint(target)) {
         Log::Error("NavMeshAgent: " + object().name() + " refused a destination that is not a finite point");
         return false;
     }
@@ -61,7 +61,7 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::Warp(const Vec3& position) {
-    if (!Finite(position)) {
+    if (!FinitePoint(position)) {
         Log::Error("NavMeshAgent: " + object().name() + " refused a warp to a point that is not finite");
         return false;
     }

@@ -8,11 +8,11 @@
 
 namespace engine::ui {
 namespace {
-ImmediateGui* g_current = nullptr;
+ImmediateGui* g_currentGui = nullptr;
 bool g_warned = false;
 
 ImmediateGui* Drawing(const char* what) {
-    ImmediateGui* g = g_current;
+    ImmediateGui* g = g_currentGui;
     if (g && g->inPass()) return g;
     if (!g_warned) {
         g_warned = true;
@@ -48,16 +48,16 @@ const GuiDraw* HeadlessGuiRecorder::FindText(std::string_view text, GuiDraw::Kin
 ImmediateGui::ImmediateGui(Engine& engine, GuiBackend* backend)
     : engine_(engine), backend_(backend ? backend : &recorder_) {
     engine_.AddModule(*this);
-    previous_ = g_current;
-    g_current = this;
+    previous_ = g_currentGui;
+    g_currentGui = this;
 }
 
 ImmediateGui::~ImmediateGui() {
     engine_.RemoveModule(*this);
-    if (g_current == this) g_current = previous_;
+    if (g_currentGui == this) g_currentGui = previous_;
 }
 
-ImmediateGui* ImmediateGui::Current() { return g_current; }
+ImmediateGui* ImmediateGui::Current() { return g_currentGui; }
 
 void ImmediateGui::OnFrameBegin() {
     const Input& in = engine_.input();
@@ -172,13 +172,13 @@ void Gui::Box(const Rect& rect, std::string_view text, TextAnchor alignment) {
     g->Add(std::move(d));
 }
 
-Color Gui::color() { return g_current ? g_current->color : Color::White(); }
+Color Gui::color() { return g_currentGui ? g_currentGui->color : Color::White(); }
 void Gui::SetColor(const Color& c) {
-    if (g_current) g_current->color = c;
+    if (g_currentGui) g_currentGui->color = c;
 }
-int Gui::depth() { return g_current ? g_current->depth : 0; }
+int Gui::depth() { return g_currentGui ? g_currentGui->depth : 0; }
 void Gui::SetDepth(int d) {
-    if (g_current) g_current->depth = d;
+    if (g_currentGui) g_currentGui->depth = d;
 }
 
 int Gui::ScreenWidth() { return Screen::width(); }

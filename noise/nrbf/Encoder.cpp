@@ -12,7 +12,7 @@ struct EncodeError {
     std::string message;
 };
 
-[[noreturn]] void Fail(std::string message) { throw EncodeError{std::move(message)}; }
+[[noreturn]] void FailEncoding(std::string message) { throw EncodeError{std::move(message)}; }
 
 class Encoding {
 public:
@@ -43,7 +43,7 @@ private:
 
     const Object& Get(std::int32_t id) {
         const Object* obj = graph_.Find(id);
-        if (!obj) Fail("reference to undefined object id " + std::to_string(id));
+        if (!obj) FailEncoding("reference to undefined object id " + std::to_string(id));
         return *obj;
     }
 
@@ -57,7 +57,7 @@ private:
     }
     void I32(std::int32_t v) { Le(static_cast<std::uint32_t>(v), 4); }
     void String(const std::string& s) {
-        if (s.size() > 0x7FFFFFFF) Fail("string too long");
+        if (s.size() > 0x7FFFFFFF) FailEncoding("string too long");
         auto n = static_cast<std::uint32_t>(s.size());
         do {
             std::uint8_t b = n & 0x7F;
@@ -69,7 +69,7 @@ private:
 
     void Raw(const Value& v, PrimitiveType type) {
         if (v.kind != Value::Kind::Primitive || v.type != type)
-            Fail("a " + std::string(PrimitiveTypeName(type)) + " slot holds another kind of value");
+            FailEncoding("a " + std::string(PrimitiveTypeName(type)) + " slot holds another kind of value");
         switch (type) {
             case PrimitiveType::Boolean:
                 U8(v.bits ? 1 : 0);
@@ -94,12 +94,12 @@ private:
                 return;
             }
             case PrimitiveType::Decimal:
-                if (v.bits >= graph_.decimals.size()) Fail("Decimal value without text");
+                if (v.bits >= graph_.decimals.size()) FailEncoding("Decimal value without text");
                 String(graph_.decimals[v.bits]);
                 return;
             default: {
                 int size = PrimitiveSize(type);
-                if (size == 0) Fail("invalid primitive type");
+                if (size == 0) FailEncoding("invalid primitive type");
                 Le(v.bits, size);
             }
         }
@@ -108,7 +108,7 @@ private:
     void EnsureLibrary(std::int32_t id) {
         if (librariesWritten_.count(id)) return;
         const std::string* name = graph_.LibraryName(id);
-        if (!name) Fail("undefined library id " + std::to_string(id));
+        if (!name) FailEncoding("undefined library id " + std::to_string(id));
         U8(static_cast<std::uint8_t>(RecordType::BinaryLibrary));
         I32(id);
         String(*name);
@@ -143,13 +143,13 @@ private:
                 String(obj.text);
                 return false;
             case Object::Kind::Class: {
-                if (obj.classIndex >= graph_.classes.size()) Fail("object with undefined class");
+                if (obj.classIndex >= graph_.classes.size()) FailEncoding("object with undefined class");
                 const ClassInfo& info = graph_.classes[obj.classIndex];
                 if (obj.values.size() != info.memberNames.size())
-                    Fail("object " + std::to_string(obj.id) + " has " + std::to_string(obj.values.size()) +
-                         " values for " + std::to_string(info.memberNames.size()) + " members");
+                    FailEncoding("object " + std::to_string(obj.id) + " has " + std::to_string(obj.values.size()) +
+                                 " values for " + std::to_string(info.memberNames.size()) + " members");
                 if (info.hasTypes && info.memberTypes.size() != info.memberNames.size())
-                    Fail("class " + info.name + " has member types that do not match its members");
+                    FailEncoding("class " + info.name + " has member types that do not match its members");
                 for (const auto& [first, firstId] : classesWritten_) {
                     if (*first == info) {
                         U8(static_cast<std::uint8_t>(RecordType::ClassWithId));
@@ -181,12 +181,12 @@ private:
             case Object::Kind::Array: {
                 std::size_t total = 1;
                 for (auto n : obj.lengths) {
-                    if (n < 0) Fail("negative array length");
+                    if (n < 0) FailEncoding("negative array length");
                     total *= static_cast<std::size_t>(n);
                 }
                 if (obj.lengths.empty() || total != obj.values.size())
-                    Fail("array " + std::to_string(obj.id) + " has " + std::to_string(obj.values.size()) +
-                         " elements for its lengths");
+                    FailEncoding("array " + std::to_string(obj.id) + " has " + std::to_string(obj.values.size()) +
+                                 " elements for its lengths");
                 const TypeRef& et = obj.elementType;
                 bool compact = obj.shape == ArrayShape::Single && obj.lengths.size() == 1 && obj.lowerBounds.empty();
                 if (compact && et.binaryType == BinaryType::Primitive) {
@@ -209,7 +209,8 @@ private:
                     bool offset = obj.shape == ArrayShape::SingleOffset || obj.shape == ArrayShape::JaggedOffset ||
                                   obj.shape == ArrayShape::RectangularOffset;
                     if (offset != !obj.lowerBounds.empty() || (offset && obj.lowerBounds.size() != obj.lengths.size()))
-                        Fail("array " + std::to_string(obj.id) + " has lower bounds that do not match its shape");
+                        FailEncoding("array " + std::to_string(obj.id) +
+                                     " has lower bounds that do not match its shape");
                     for (auto b : obj.lowerBounds) I32(b);
                     U8(static_cast<std::uint8_t>(et.binaryType));
                     AdditionalInfo(et);
@@ -274,7 +275,7 @@ private:
                         if (!written_.count(target.id)) Enqueue(target.id);
                         break;
                     }
-                    if (stack.size() > 64) Fail("objects nested too deeply");
+                    if (stack.size() > 64) FailEncoding("objects nested too deeply");
                     if (Start(target)) stack.push_back({&target, 0});  // invalidates f
                     break;
                 }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> ReadAll(const fs::path& p) {
+std::vector<std::uint8_t> ReadCorpusFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -42,7 +42,7 @@ TEST(FuzzCorpus, EveryInputDecodesOrFailsCleanlyAndLoads) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
             SCOPED_TRACE(entry.path().string());
-            auto bytes = ReadAll(entry.path());
+            auto bytes = ReadCorpusFile(entry.path());
             auto decoded = nrbf::Decode(bytes);
             if (std::string(dir) == "seeds") {
                 ++seeds;

@@ -15,7 +15,7 @@ using engine::Vec3;
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kSweepNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Same value, bit for bit (any NaN matches any NaN: the lanes need not keep its payload).
 ::testing::AssertionResult SameFloat(float a, float b) {
@@ -50,7 +50,7 @@ std::vector<Vec3> Points(const Vec3& centre, const Vec3& view) {
         Vec3(0.0f, -0.0f, 0.0f),
         Vec3(3e38f, 3e38f, 1.0f),
         Vec3(kInf, 1.0f, 2.0f),
-        Vec3(1.0f, kNaN, 2.0f),
+        Vec3(1.0f, kSweepNaN, 2.0f),
         Vec3(1e-20f, 1e-20f, 1e-20f),
         Vec3(0.1f, 0.2f, 0.3f),
         Vec3(10.0f, 0.0f, 0.0f),
@@ -60,7 +60,8 @@ std::vector<Vec3> Points(const Vec3& centre, const Vec3& view) {
 }
 
 TEST(SweepMath, FourLaneDistancesEqualTheScalarLengths) {
-    const Vec3 targets[] = {Vec3(0.0f), Vec3(0.3f, 14.0f, -0.2f), Vec3(-0.0f, 3e38f, 1.0f), Vec3(kNaN, 0.0f, 0.0f)};
+    const Vec3 targets[] = {Vec3(0.0f), Vec3(0.3f, 14.0f, -0.2f), Vec3(-0.0f, 3e38f, 1.0f),
+                            Vec3(kSweepNaN, 0.0f, 0.0f)};
     for (const Vec3& target : targets) {
         const std::vector<Vec3> points = Points(Vec3(0.5f, -1.0f, 2.0f), Vec3(0.0f, 0.0f, 1.0f));
         for (std::size_t first = 0; first + 4 <= points.size(); ++first) {

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Waits until no pool job is unfinished (jobs of an earlier test included).
-void WaitIdle() {
+void WaitSchedulerIdle() {
     for (int i = 0; i < 5000 && ThreadScheduler::UnfinishedJobs() != 0; ++i) std::this_thread::sleep_for(1ms);
     ASSERT_EQ(ThreadScheduler::UnfinishedJobs(), 0);
 }
@@ -26,11 +26,11 @@ void WaitIdle() {
 class ThreadSchedulerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WaitIdle();
+        WaitSchedulerIdle();
         ThreadScheduler::totalThreads = 8;
     }
     void TearDown() override {
-        WaitIdle();
+        WaitSchedulerIdle();
         ThreadScheduler::totalThreads = 8;
     }
     engine::Engine engine{test::Headless()};
@@ -66,13 +66,13 @@ TEST_F(ThreadSchedulerTest, ThrowingPoolJobFreesItsSlot) {
     engine::LogCapture log;
     const int before = ThreadScheduler::UnfinishedJobs();
     ThreadScheduler::RunOnThread([] { throw std::runtime_error("boom"); });
-    WaitIdle();
+    WaitSchedulerIdle();
     EXPECT_EQ(ThreadScheduler::UnfinishedJobs(), before);
     EXPECT_EQ(log.Count("ThreadScheduler: pool job failed: boom"), 1u);
     // The single slot is free again: a second job runs.
     std::atomic<bool> ran{false};
     ThreadScheduler::RunOnThread([&] { ran = true; });
-    WaitIdle();
+    WaitSchedulerIdle();
     EXPECT_TRUE(ran.load());
 }
 
@@ -85,7 +85,7 @@ TEST_F(ThreadSchedulerTest, PoolJobPostsToMainThreadForTheNextPass) {
         poolThread = std::this_thread::get_id();
         ThreadScheduler::RunOnMainThread([&] { appliedOn.push_back(std::this_thread::get_id()); });
     });
-    WaitIdle();
+    WaitSchedulerIdle();
     EXPECT_TRUE(appliedOn.empty());
     engine.Frame(0.02);
     ASSERT_EQ(appliedOn.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(ThreadSchedulerTest, ManyPostersLoseNothing) {
         engine.Frame(0.001);
         std::this_thread::sleep_for(1ms);
     }
-    WaitIdle();
+    WaitSchedulerIdle();
     engine.Frame(0.001);
     EXPECT_EQ(applied, 640);
 }
