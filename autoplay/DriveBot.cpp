@@ -9,7 +9,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Rigidbody.h"
 #include "gameplay/check_AI_car.h"
 #include "gameplay/destination.h"
 #include "gameplay/halo_control.h"
@@ -39,6 +38,8 @@ constexpr float kCarAcceleration = 4.0f;
 constexpr float kCarTopSpeed = 8.5f;
 // A car standing this near short of a red light (along its way) waits for the green.
 constexpr float kQueueLength = 20.0f;
+// Seconds over which an AI car's velocity is measured.
+constexpr double kVelocityWindow = 0.1;
 // How the bus can pull away, at full throttle (motor force over the bus and trailer mass).
 constexpr float kBusAcceleration = 1.2f;
 
@@ -151,9 +152,12 @@ float DriveBot::SpeedForBends() const {
     return std::min(wanted, std::max(tuning_.arriveSpeed, std::sqrt(2.0f * tuning_.deceleration * left)));
 }
 
-float DriveBot::SpeedForTraffic(Vec2 position, float speed) {
+float DriveBot::SpeedForTraffic(float speed) {
     const double now = engine_.time().gameTime();
+    // The cars' velocities over the last tenth of a second or more (a frame may have no physics
+    // step, in which nothing moves).
     const double dt = carsSeenAt_ < 0.0 ? 0.0 : now - carsSeenAt_;
+    const bool sample = carsSeenAt_ < 0.0 || dt >= kVelocityWindow;
     std::vector<Car> seen;
     float wanted = tuning_.cruise;
     bool wait = false;
@@ -172,10 +176,16 @@ float DriveBot::SpeedForTraffic(Vec2 position, float speed) {
         const auto* ai = object->GetComponent<gameplay::check_AI_car>();
         if (!ai) continue;
         const Vec2 at = Ground(object->transform().position());
-        Vec2 velocity{0.0f};
+        Car car{object, at, Vec2(0.0f)};
         for (const Car& c : cars_)
-            if (c.object == object && dt > 1e-6) velocity = (at - c.position) / static_cast<float>(dt);
-        seen.push_back({object, at, velocity});
+            if (c.object == object) {
+                if (sample)
+                    car.velocity = (at - c.position) / static_cast<float>(dt);
+                else
+                    car = c;
+            }
+        seen.push_back(car);
+        const Vec2 velocity = car.velocity;
         const float carSpeed = glm::length(velocity);
         const std::vector<Vec2> path = CarPath(*ai, at, std::max(60.0f, carSpeed * 6.0f));
         // Where the bus's path ahead (its tail included) comes within reach of the car's path.
@@ -214,20 +224,21 @@ float DriveBot::SpeedForTraffic(Vec2 position, float speed) {
         wait = true;
         wanted = std::min(wanted, std::sqrt(2.0f * kWaitDeceleration * std::max(0.0f, toEnter - kStopMargin)));
     }
-    (void)position;
     cars_ = std::move(seen);
-    carsSeenAt_ = now;
+    if (sample) carsSeenAt_ = now;
     waiting_ = wait;
     return wanted;
 }
 
 void DriveBot::Update() {
     if (arrived_) return;
+    static const std::string kNoBus = "no player bus \"Bus\" in the scene";
     if (!FindBus()) {
-        trouble_ = "no player bus \"Bus\" in the scene";
+        trouble_ = kNoBus;
         Release();
         return;
     }
+    if (trouble_ == kNoBus) trouble_.clear();
     const engine::Transform& t = bus_->transform();
     const Vec2 position = Ground(t.position());
     const engine::Vec3 f3 = t.forward();
@@ -236,6 +247,14 @@ void DriveBot::Update() {
     const float speed = controller_->speed();
     const double now = engine_.time().gameTime();
 
+    // The briefing: the driving controls are hidden until it has been typed, and a player
+    // waits for them.
+    if (const engine::SceneObject* ui = engine_.scene().FindIncludingInactive("GamePlayUI");
+        ui && !ui->activeInHierarchy() && !gameplay::destination::done) {
+        Release();
+        stillSince_ = now;
+        return;
+    }
     // Arrived: the bay has taken the bus (it turns green and holds the bus still).
     if (gameplay::destination::done && std::abs(speed) < 0.3f) {
         arrived_ = true;
@@ -272,21 +291,22 @@ void DriveBot::Update() {
     Hold(kLeft, steerLeft);
 
     // Speed.
-    wanted_ = std::min(SpeedForBends(), SpeedForTraffic(position, speed));
+    wanted_ = std::min(SpeedForBends(), SpeedForTraffic(speed));
     // Far off the line (a wide corner), slow down so the steering can bring it back.
     if (std::abs(alpha) > 0.6f) wanted_ = std::min(wanted_, tuning_.bendSpeed);
     const bool stopHere = wanted_ < 0.5f;
     Hold(kUp, !stopHere && speed < wanted_ - 0.3f);
     Hold(kBrake, (stopHere && speed > -0.5f) || speed > wanted_ + 0.8f);
 
-    // Stuck: not moving for long while it means to.
-    if (std::abs(speed) > 0.3f || waiting_ || stopHere)
+    // Stuck: not moving for long while it means to (counted over updates in a row).
+    if (std::abs(speed) > 0.3f || waiting_ || stopHere || now - updatedAt_ > 1.0)
         stillSince_ = now;
     else if (stillSince_ < 0.0)
         stillSince_ = now;
     else if (now - stillSince_ > tuning_.stuckSeconds)
         trouble_ = "stuck at " + Where(position) + " after " + std::to_string(static_cast<int>(route_.progress())) +
                    " of " + std::to_string(static_cast<int>(route_.length())) + " m";
+    updatedAt_ = now;
     if (waiting_) {
         if (waitingSince_ < 0.0) waitingSince_ = now;
         if (now - waitingSince_ > 60.0) trouble_ = "waited a minute for traffic at " + Where(position);

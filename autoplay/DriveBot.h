@@ -2,7 +2,8 @@
 // DriveBot: drives the scene's player bus ("Bus", tag "Player") with its trailer along a route
 // of ground waypoints into the parking bay at the route's end, through the keys a player
 // holds (arrows for throttle and steering, space for the brake), queued on a scripted input.
-// Main thread only; Update once before each frame.
+// Main thread only; Update once before each frame. While the scene's "GamePlayUI" is hidden (the
+// briefing is being typed) it holds nothing and waits, as a player does.
 //
 // How it drives: a pure-pursuit aim on the route from the rear axle sets the steering angle it
 // wants; it holds left or right while the wheels turn less than that, and lets go when they
@@ -71,7 +72,7 @@ private:
     void Hold(Key key, bool down);
     bool FindBus();
     float SpeedForBends() const;
-    float SpeedForTraffic(engine::Vec2 position, float speed);
+    float SpeedForTraffic(float speed);
 
     engine::Engine& engine_;
     engine::ScriptedInput& input_;
@@ -85,6 +86,7 @@ private:
     float wanted_ = 0.0f;
     double stillSince_ = -1.0;
     double waitingSince_ = -1.0;
+    double updatedAt_ = -1.0;
     std::string trouble_;
     // AI cars seen last update, for their velocities.
     struct Car {

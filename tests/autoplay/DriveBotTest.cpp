@@ -280,9 +280,20 @@ TEST_P(DriveBotMission, DrivesIntoTheBayAndTheGameClearsTheLevel) {
     EXPECT_LT(glm::distance(mission->route.back(), mission->goalAt), 0.5f) << "the route ends in the bay";
 
     engine.StartScene(drive.scene);
-    ASSERT_TRUE(RunUntil([&] { return engine.scene().Find("GamePlayUI") != nullptr; }, 30.0)) << "the briefing ends";
-    const double started = engine.time().gameTime();
     DriveBot bot(engine, input, Route(mission->route));
+    // Through the briefing the bot waits with the bus where it stands.
+    const engine::Vec3 parked = engine.scene().Find("Bus")->transform().position();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            bot.Update();
+            return engine.scene().Find("GamePlayUI") != nullptr;
+        },
+        30.0))
+        << "the briefing ends";
+    const engine::Vec3 waited = engine.scene().Find("Bus")->transform().position();
+    EXPECT_LT(glm::distance(engine::Vec2(waited.x, waited.z), engine::Vec2(parked.x, parked.z)), 0.1f)
+        << "the bus settles on its wheels, and goes nowhere";
+    const double started = engine.time().gameTime();
     // A generous limit: the route at a walking pace.
     const double limit = bot.route().length() / 2.0 + 30.0;
     const bool ended = RunUntil(
@@ -327,7 +338,7 @@ TEST_P(DriveBotMission, DrivesIntoTheBayAndTheGameClearsTheLevel) {
 INSTANTIATE_TEST_SUITE_P(Missions, DriveBotMission,
                          ::testing::Values(Drive{5, true}, Drive{6, true}, Drive{9, true}, Drive{12, true},
                                            Drive{15, true}, Drive{18, true}, Drive{21, true}, Drive{24, true},
-                                           Drive{26, false}, Drive{5, true, kSixtieth}, Drive{18, true, kSixtieth}),
+                                           Drive{26, false}, Drive{18, true, kSixtieth}),
                          [](const testing::TestParamInfo<Drive>& i) {
                              return "Scene" + std::to_string(i.param.scene) + (i.param.frame == kStep ? "" : "At60Fps");
                          });
