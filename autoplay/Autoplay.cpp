@@ -22,14 +22,13 @@
 #include "scenes/GameScenes.h"
 #include "scenes/MissionTable.h"
 
-
 namespace autoplay {
 
 namespace {
 
 using game_shell::GameManager;
 
-constexpr int kLevelsPerPage = 10;     // the level select's pages
+constexpr int kLevelsPerPage = 10;      // the level select's pages
 constexpr int kClearedByBriefing = 23;  // its briefing's end clears it; nobody walks
 
 std::string Seconds(double s) {
@@ -221,10 +220,7 @@ MissionResult Autoplay::Play(int mission) {
     // Playing: until the destination is reached (or the level clears by itself: mission 23).
     const bool goalIsEnough = !ClearsByPanel(mission);
     const bool played = RunUntil(
-        [&] {
-            return lost() || cleared() || arrived() || (trouble && !trouble().empty()) ||
-                   elapsed() > limit;
-        },
+        [&] { return lost() || cleared() || arrived() || (trouble && !trouble().empty()) || elapsed() > limit; },
         limit + 1.0);
     // Then the finish: the success text or the camera sweep, and the level-clear panel.
     if (played && !goalIsEnough && !lost() && !(trouble && !trouble().empty()))

@@ -47,11 +47,11 @@ struct AutoplayOptions {
 struct MissionResult {
     int mission = 0;
     int scene = 0;
-    std::string kind;       // "walking", "driving", "other"
-    bool cleared = false;   // cleared (or, for 24 and 25, the destination reached)
-    double seconds = 0.0;   // game seconds from the scene's start to the clear
-    int money = 0;          // "Money" after it
-    std::string why;        // why it failed, empty when cleared
+    std::string kind;      // "walking", "driving", "other"
+    bool cleared = false;  // cleared (or, for 24 and 25, the destination reached)
+    double seconds = 0.0;  // game seconds from the scene's start to the clear
+    int money = 0;         // "Money" after it
+    std::string why;       // why it failed, empty when cleared
 };
 
 class Autoplay {

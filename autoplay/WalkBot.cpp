@@ -26,12 +26,12 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kLookAhead = 1.5f;      // metres of path ahead of the guide it steers for
-constexpr float kStray = 2.0f;          // metres off the path that make it plan again
-constexpr double kReplanEvery = 2.0;    // game seconds between plans while walking
-constexpr float kTurnOnSpot = 25.0f;    // heading error (degrees) beyond which it turns standing
-constexpr float kStraightEnough = 2.0f;  // heading error (degrees) below which it goes straight on
-constexpr double kStuckAfter = 12.0;    // game seconds without moving a metre
+constexpr float kLookAhead = 1.5f;          // metres of path ahead of the guide it steers for
+constexpr float kStray = 2.0f;              // metres off the path that make it plan again
+constexpr double kReplanEvery = 2.0;        // game seconds between plans while walking
+constexpr float kTurnOnSpot = 25.0f;        // heading error (degrees) beyond which it turns standing
+constexpr float kStraightEnough = 2.0f;     // heading error (degrees) below which it goes straight on
+constexpr double kStuckAfter = 12.0;        // game seconds without moving a metre
 constexpr double kJoystickPatience = 60.0;  // game seconds to wait for the joystick to answer
 
 Vec2 Ground(const Vec3& p) { return {p.x, p.z}; }

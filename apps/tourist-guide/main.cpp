@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     app.name(kProgram);
     bool headless = false;
     std::string script, prefs, resources, captures;
-    app.add_flag("--headless", headless, "Run without a window: driven by --script (1/60 s per frame) or by --autoplay (0.02 s)");
+    app.add_flag("--headless", headless,
+                 "Run without a window: driven by --script (1/60 s per frame) or by --autoplay (0.02 s)");
     app.add_option("--script", script, "The script to run (a text file of at most 1 MiB; actions below)")
         ->type_name("FILE");
     app.add_option("--prefs", prefs,
@@ -206,8 +207,8 @@ int main(int argc, char** argv) {
     } else {
         game_shell::ScriptRunner runner(engine, input, std::cout);
         status = runner.Run(parsed.lines);
-        std::cout << (status == 0 ? "script passed" : "script failed") << " after " << runner.framesRun()
-                  << " frames" << std::endl;
+        std::cout << (status == 0 ? "script passed" : "script failed") << " after " << runner.framesRun() << " frames"
+                  << std::endl;
     }
     // The store is saved at the end of a run; a save that failed, then or during the run, fails it.
     if (engine.prefs().dirty()) engine.prefs().Save();

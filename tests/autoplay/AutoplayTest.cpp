@@ -29,19 +29,18 @@ protected:
         results = bot.results();
         return status;
     }
-    bool Printed(const std::string& pattern) const {
-        return std::regex_search(out.str(), std::regex(pattern));
-    }
+    bool Printed(const std::string& pattern) const { return std::regex_search(out.str(), std::regex(pattern)); }
     std::ostringstream out;
     std::vector<MissionResult> results;
 };
 
 TEST_F(AutoplayTest, PlaysFromTheSplashThroughTheMenusAndOnWithNext) {
     EXPECT_EQ(Play(1, 3), 0) << out.str();
-    EXPECT_TRUE(Printed("^mission 1 \\(scene 3, walking\\): cleared in [0-9]+\\.[0-9]{2} game s, money 200\n"
-                        "mission 2 \\(scene 4, walking\\): cleared in [0-9]+\\.[0-9]{2} game s, money 400\n"
-                        "mission 3 \\(scene 5, driving\\): cleared in [0-9]+\\.[0-9]{2} game s, money 600\n"
-                        "autoplay: 3 of 3 missions cleared, [0-9.]+ game s, [0-9.]+ wall s\n$"))
+    EXPECT_TRUE(
+        Printed("^mission 1 \\(scene 3, walking\\): cleared in [0-9]+\\.[0-9]{2} game s, money 200\n"
+                "mission 2 \\(scene 4, walking\\): cleared in [0-9]+\\.[0-9]{2} game s, money 400\n"
+                "mission 3 \\(scene 5, driving\\): cleared in [0-9]+\\.[0-9]{2} game s, money 600\n"
+                "autoplay: 3 of 3 missions cleared, [0-9.]+ game s, [0-9.]+ wall s\n$"))
         << out.str();
     ASSERT_EQ(results.size(), 3u);
     // Briefing (9 to 19 s of typing), the walk or drive, the 10 s sweep or the success text.
@@ -112,9 +111,10 @@ private:
 TEST_F(AutoplayTest, ALostMissionStopsTheRunWithItsLine) {
     SendIntoTheWater water(engine, 19, engine::Vec3(-275.0f, 2.0f, 6.0f));
     EXPECT_EQ(Play(17, 18), 1);
-    EXPECT_TRUE(Printed("^mission 17 \\(scene 19, walking\\): lost \\(the game-over panel opened\\) after [0-9.]+ game s\n"
-                        "autoplay stopped: mission 17 lost [^\n]*\n"
-                        "autoplay: 0 of 2 missions cleared, "))
+    EXPECT_TRUE(
+        Printed("^mission 17 \\(scene 19, walking\\): lost \\(the game-over panel opened\\) after [0-9.]+ game s\n"
+                "autoplay stopped: mission 17 lost [^\n]*\n"
+                "autoplay: 0 of 2 missions cleared, "))
         << out.str();
     ASSERT_EQ(results.size(), 1u);  // mission 18 was not played
     EXPECT_FALSE(results[0].cleared);
@@ -123,8 +123,9 @@ TEST_F(AutoplayTest, ALostMissionStopsTheRunWithItsLine) {
 
 TEST_F(AutoplayTest, AMissionPastItsLimitStopsTheRun) {
     EXPECT_EQ(Play(1, 2, 12.0), 1);
-    EXPECT_TRUE(Printed("^mission 1 \\(scene 3, walking\\): not cleared[^\n]*12\\.00 game s\n"
-                        "autoplay stopped: mission 1 not cleared"))
+    EXPECT_TRUE(
+        Printed("^mission 1 \\(scene 3, walking\\): not cleared[^\n]*12\\.00 game s\n"
+                "autoplay stopped: mission 1 not cleared"))
         << out.str();
     EXPECT_EQ(engine.prefs().GetInt("Money"), 0);
 }

@@ -43,8 +43,8 @@ inline void ResetProcessState() {
     gameplay::ArrowPointer::follow_bool = false;
     gameplay::destination::done = gameplay::destination::start_timer_bool = false;
     gameplay::destination::timer_f = 0.0f;
-    gameplay::check_animation::idle_bool = gameplay::check_animation::walk_bool =
-        gameplay::check_animation::run_bool = false;
+    gameplay::check_animation::idle_bool = gameplay::check_animation::walk_bool = gameplay::check_animation::run_bool =
+        false;
     gameplay::SimpleJoystick::drag_bool = false;
     gameplay::SimpleJoystick::HorizintalAxis.reset();
     gameplay::SimpleJoystick::VerticalAxis.reset();

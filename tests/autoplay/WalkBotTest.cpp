@@ -72,8 +72,8 @@ TEST_F(WalkBotTest, ClearsTheWalkingMissionsThroughTheJoystick) {
         const int doorsBefore = engine.prefs().GetInt("Open_door");
         WalkBot bot(engine, input);
         const Vec2 start = Guide();
-        ASSERT_TRUE(RunUntil([&] { return bot.arrived() || !bot.trouble().empty() || GameManager::GameOver; }, c.limit,
-                             &bot))
+        ASSERT_TRUE(
+            RunUntil([&] { return bot.arrived() || !bot.trouble().empty() || GameManager::GameOver; }, c.limit, &bot))
             << "the guide stands at " << Guide().x << ", " << Guide().y;
         EXPECT_EQ(bot.trouble(), "");
         EXPECT_TRUE(bot.arrived());

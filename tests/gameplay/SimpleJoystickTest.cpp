@@ -381,7 +381,6 @@ TEST_F(SimpleJoystickTest, TheCurvedVariantReshapesEachAxisBySignAndCurve) {
     EXPECT_EQ(axes(), Vec2(0, 0));
 }
 
-
 // The gameplay canvas hidden while a finger holds the stick (arrival at a destination does
 // that): the finger's up event never reaches the joystick, so it lets go by itself; shown
 // again, it does not walk the guide on.

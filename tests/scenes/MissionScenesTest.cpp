@@ -491,8 +491,8 @@ TEST_F(MissionScenesTest, TheWalkAreaMeshGoesRoundWhatStandsOnIt) {
         int scene;
         const char* object;
     };
-    const Case cases[] = {{8, "Hotel Room West Wall"}, {8, "Tree"},       {8, "Bus 1"},
-                          {13, "Zoo Fence South"},     {13, "Zoo Fence West North"}, {19, "Water"}};
+    const Case cases[] = {{8, "Hotel Room West Wall"},  {8, "Tree"},  {8, "Bus 1"}, {13, "Zoo Fence South"},
+                          {13, "Zoo Fence West North"}, {19, "Water"}};
     int loaded = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " in scene " + std::to_string(c.scene));
@@ -508,15 +508,16 @@ TEST_F(MissionScenesTest, TheWalkAreaMeshGoesRoundWhatStandsOnIt) {
         const engine::Vec3 area = Find("Walk Area")->transform().position();
         engine::BoxCollider* box = nullptr;
         for (engine::BoxCollider* b : scene().FindObjectsOfType<engine::BoxCollider>())
-            if (b->object().name() == c.object &&
-                (!box || glm::distance(b->transform().position(), area) < glm::distance(box->transform().position(), area)))
+            if (b->object().name() == c.object && (!box || glm::distance(b->transform().position(), area) <
+                                                               glm::distance(box->transform().position(), area)))
                 box = b;
         ASSERT_NE(box, nullptr);
         const engine::Vec3 centre = box->transform().TransformPoint(box->center);
         const auto p = mesh->NearestPoint(engine::Vec3(centre.x, 0.0f, centre.z), engine::Vec3(40.0f, 2.0f, 40.0f));
         ASSERT_TRUE(p.has_value());
         // The footprint, turned with the object (the parked bus may stand across).
-        const engine::Vec3 local = glm::inverse(box->transform().localToWorld()) * engine::Vec4(p->x, centre.y, p->z, 1.0f);
+        const engine::Vec3 local =
+            glm::inverse(box->transform().localToWorld()) * engine::Vec4(p->x, centre.y, p->z, 1.0f);
         const engine::Vec3 half = box->size * 0.5f;
         const engine::Vec3 d = glm::abs(local - box->center) - half;
         const float outside = std::max(d.x, d.z);
