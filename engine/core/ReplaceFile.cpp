@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -13,7 +14,7 @@ namespace {
 // A new file beside `target`, created exclusively: an existing name (a link among them) is
 // never opened. -1 with errno set when none can be made.
 int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& tmp) {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmp = target;
         tmp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
