@@ -15,7 +15,7 @@ void GameScenes::RegisterAll(engine::Engine& engine) {
         float seconds;
     };
     for (const Clip& c : {Clip{"Audio/menu music", 120.0f}, Clip{"Audio/level music", 120.0f},
-                          Clip{"Audio/typing", 0.1f}, Clip{"Audio/click", 0.2f}})
+                          Clip{"Audio/typing", 0.1f}, Clip{"Audio/click", 0.2f}, Clip{"Audio/bus engine", 1.0f}})
         if (!AudioClip::Available(c.path)) AudioClip::Register(c.path, AudioClip::Silent(c.path, c.seconds));
     LevelEnvironment::Register(engine.resources());
     RegisterTitleScenes(engine);

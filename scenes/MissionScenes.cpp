@@ -121,7 +121,7 @@ void BuildMission(Scene& s, const MissionScene& m) {
     // Briefing: the backdrop, then the typed text in front of it (a sibling, so hiding the
     // backdrop does not stop the typing); the menus are drawn above both.
     auto& bg = MakeImage(s, canvas, "BG", Full(), "UI/briefing");
-    bg.color = Color(0, 0, 0, 0.8f);
+    bg.color = Color(1, 1, 1, 0.92f);  // the dark map of the briefing picture, the level faintly behind it
     auto& text = MakeText(s, canvas, "Text", At(0, 0, 1100, 400), "", 36);
     auto& typing = text.object().AddComponent<audio::AudioSource>();
     typing.clip = audio::AudioClip::Load("Audio/typing");

@@ -82,6 +82,8 @@ constexpr float kBusHeight = 0.62f;
 constexpr float kSlabLift = 0.6f;
 // The showroom bus models' box (model_selection's children).
 constexpr Vec3 kParkedBus{2.5f, 3.2f, 11.0f};
+// The bus engine's loop.
+constexpr const char* kEngineClip = "Audio/bus engine";
 // The tourists' height against the guide's.
 constexpr float kTouristScale = 0.85f;
 
@@ -261,6 +263,12 @@ void ShowroomModelsAsScenery(SceneObject& models) {
 
 SceneObject& BuildBus(Scene& s, const MissionParams& m) {
     SceneObject& bus = vehicle::CreateBus(s, Ground(m.start, kBusHeight), Heading(m.heading));
+    // The engine's drone, looped for as long as the level runs.
+    auto& engineSound = bus.AddComponent<engine::audio::AudioSource>();
+    engineSound.clip = engine::audio::AudioClip::Load(kEngineClip);
+    engineSound.volume = 0.5f;
+    engineSound.loop = true;
+    engineSound.playOnAwake = true;
     // The bus chosen in the showroom is the body drawn on it.
     if (SceneObject* models = s.FindIncludingInactive("model_selection")) {
         ShowroomModelsAsScenery(*models);

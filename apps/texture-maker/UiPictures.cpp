@@ -197,8 +197,9 @@ Picture Splash() {
 Picture Title() {
     Canvas c(640, 360);
     DrawLandscape(c, 230);
-    // The game's name is the scene's text at the top; the bus drives along the road below it.
-    DrawBus(c, 60, 318, 240, Hex(0xf2c12e));
+    // The game's name is the scene's text at the top, its button low in the middle; the bus
+    // drives along the road on the left.
+    DrawBus(c, 14, 318, 150, Hex(0xf2c12e));
     return c.Done();
 }
 
@@ -216,22 +217,24 @@ Picture Briefing() {
     Canvas c(640, 360);
     c.Fill(RoundRect(320, 180, 320, 180, 0), Vertical(Hex(0x13233a), Hex(0x0b1424), 0, 360));
     // A faint street map with a dashed route from a start dot to the destination flag.
-    for (int i = 1; i < 8; ++i) c.Fill(RoundRect(80.0 * i, 180, 1, 180, 0), Solid(Hex(0x4a6a90, 0.25)));
-    for (int j = 1; j < 5; ++j) c.Fill(RoundRect(320, 72.0 * j, 320, 1, 0), Solid(Hex(0x4a6a90, 0.25)));
-    const double route[][2] = {{80, 300}, {80, 216}, {240, 216}, {240, 144}, {480, 144}, {480, 72}, {560, 72}};
-    for (int k = 0; k + 1 < 7; ++k) {
+    for (int i = 1; i < 8; ++i) c.Fill(RoundRect(80.0 * i, 180, 1, 180, 0), Solid(Hex(0x4a6a90, 0.18)));
+    for (int j = 1; j < 5; ++j) c.Fill(RoundRect(320, 72.0 * j, 320, 1, 0), Solid(Hex(0x4a6a90, 0.18)));
+    // The route keeps to the bottom edge, clear of the typed text in the middle.
+    const double route[][2] = {{60, 322}, {200, 322}, {200, 298}, {400, 298}, {400, 322}, {560, 322}, {560, 300}};
+    constexpr int kPoints = 7;
+    for (int k = 0; k + 1 < kPoints; ++k) {
         const double x0 = route[k][0], y0 = route[k][1], x1 = route[k + 1][0], y1 = route[k + 1][1];
         const double len = std::hypot(x1 - x0, y1 - y0);
         for (double t = 0; t < len; t += 18) {
             const double e = std::min(t + 9, len);
             c.Fill(Line(x0 + (x1 - x0) * t / len, y0 + (y1 - y0) * t / len, x0 + (x1 - x0) * e / len,
                         y0 + (y1 - y0) * e / len, 4),
-                   Solid(Hex(0xffd23f, 0.6)));
+                   Solid(Hex(0xffd23f, 0.5)));
         }
     }
-    c.Fill(Circle(80, 300, 9), Solid(Hex(0x5fd35f, 0.8)));
-    c.Fill(Line(560, 72, 560, 30, 3), Solid(Hex(0xffffff, 0.7)));
-    c.Fill(RoundRect(574, 38, 14, 9, 1), Solid(Hex(0xff5a4a, 0.8)));
+    c.Fill(Circle(60, 322, 8), Solid(Hex(0x5fd35f, 0.8)));
+    c.Fill(Line(560, 300, 560, 262, 3), Solid(Hex(0xffffff, 0.7)));
+    c.Fill(RoundRect(574, 270, 14, 9, 1), Solid(Hex(0xff5a4a, 0.8)));
     return c.Done();
 }
 

@@ -13,6 +13,8 @@
 
 #include "engine/animation/ClipPlayer.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/controls/AxisRegistry.h"
 #include "engine/controls/PointerInput.h"
 #include "engine/core/Engine.h"
@@ -208,6 +210,13 @@ TEST_P(EveryMissionScene, HoldsItsWorld) {
             EXPECT_NEAR(p.z, m->start.y, 0.5f);
             EXPECT_NEAR(p.y, 0.6f, 0.3f);
             EXPECT_EQ(Find("Guide"), nullptr);
+            // The engine's loop sounds from the start (a real sound of the resources).
+            auto* drone = bus->GetComponent<engine::audio::AudioSource>();
+            ASSERT_NE(drone, nullptr);
+            ASSERT_NE(drone->clip, nullptr);
+            EXPECT_EQ(drone->clip->name(), "Audio/bus engine");
+            EXPECT_GT(drone->clip->pcm().size(), 0u);
+            EXPECT_TRUE(drone->loop && drone->isPlaying());
             EXPECT_EQ(scene().FindObjectsOfType<gameplay::triiger_woods>(true).size(),
                       static_cast<std::size_t>(std::max(m->trailerLogs, 0)));
         }
