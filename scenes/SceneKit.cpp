@@ -291,7 +291,7 @@ namespace {
 
 // A part of an animal: a box under the body root, the "Head" or the "Tail" pivot, in units of
 // the animal's box (x across, y up from the ground, z along from tail to head).
-struct Part {
+struct AnimalPart {
     const char* name;
     const char* on;  // "" the animal itself, else "Head" or "Tail"
     Vec3 at, size;
@@ -299,7 +299,7 @@ struct Part {
 };
 
 // Four-legged: body, legs, neck and head, tail.
-const Part kQuadruped[] = {
+const AnimalPart kQuadruped[] = {
     {"Body", "", {0, 0.45f, -0.05f}, {0.8f, 0.35f, 0.75f}, 0},
     {"Leg FL", "", {-0.28f, 0, 0.22f}, {0.18f, 0.46f, 0.12f}, 1},
     {"Leg FR", "", {0.28f, 0, 0.22f}, {0.18f, 0.46f, 0.12f}, 1},
@@ -309,27 +309,27 @@ const Part kQuadruped[] = {
     {"Skull", "Head", {0, 0.1f, 0.08f}, {0.36f, 0.22f, 0.3f}, 0},
     {"Tail Hair", "Tail", {0, -0.32f, 0}, {0.06f, 0.32f, 0.05f}, 1},
 };
-const Part kZebra[] = {
+const AnimalPart kZebra[] = {
     {"Stripe 1", "", {0, 0.445f, -0.3f}, {0.82f, 0.36f, 0.04f}, 2},
     {"Stripe 2", "", {0, 0.445f, -0.14f}, {0.82f, 0.36f, 0.04f}, 2},
     {"Stripe 3", "", {0, 0.445f, 0.02f}, {0.82f, 0.36f, 0.04f}, 2},
     {"Stripe 4", "", {0, 0.445f, 0.18f}, {0.82f, 0.36f, 0.04f}, 2},
     {"Mane", "Head", {0, 0.1f, -0.08f}, {0.08f, 0.2f, 0.2f}, 2},
 };
-const Part kElephant[] = {
+const AnimalPart kElephant[] = {
     {"Trunk", "Head", {0, -0.3f, 0.2f}, {0.12f, 0.4f, 0.1f}, 0},
     {"Ear L", "Head", {-0.26f, 0.0f, 0.02f}, {0.08f, 0.3f, 0.22f}, 1},
     {"Ear R", "Head", {0.26f, 0.0f, 0.02f}, {0.08f, 0.3f, 0.22f}, 1},
     {"Tusk L", "Head", {-0.1f, -0.05f, 0.22f}, {0.04f, 0.04f, 0.14f}, 3},
     {"Tusk R", "Head", {0.1f, -0.05f, 0.22f}, {0.04f, 0.04f, 0.14f}, 3},
 };
-const Part kGoat[] = {
+const AnimalPart kGoat[] = {
     {"Horn L", "Head", {-0.09f, 0.3f, 0.02f}, {0.06f, 0.16f, 0.06f}, 1},
     {"Horn R", "Head", {0.09f, 0.3f, 0.02f}, {0.06f, 0.16f, 0.06f}, 1},
     {"Beard", "Head", {0, -0.02f, 0.18f}, {0.06f, 0.12f, 0.05f}, 3},
 };
 // Two-legged with a long tail and small arms.
-const Part kDinosaur[] = {
+const AnimalPart kDinosaur[] = {
     {"Body", "", {0, 0.38f, -0.02f}, {0.55f, 0.32f, 0.42f}, 0},
     {"Leg L", "", {-0.18f, 0, -0.05f}, {0.18f, 0.42f, 0.16f}, 1},
     {"Leg R", "", {0.18f, 0, -0.05f}, {0.18f, 0.42f, 0.16f}, 1},
@@ -390,9 +390,9 @@ SceneObject& MakeAnimal(Scene& s, SceneObject& parent, const std::string& name, 
     head.transform().SetLocalPosition(size * (dinosaur ? Vec3(0, 0.66f, 0.2f) : Vec3(0, 0.78f, 0.36f)));
     SceneObject& tail = s.CreateObject("Tail", &animal);
     tail.transform().SetLocalPosition(size * (dinosaur ? Vec3(0, 0.6f, -0.22f) : Vec3(0, 0.78f, -0.42f)));
-    auto add = [&](const Part* parts, std::size_t n) {
+    auto add = [&](const AnimalPart* parts, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
-            const Part& p = parts[i];
+            const AnimalPart& p = parts[i];
             SceneObject* on = std::string_view(p.on) == "Head"   ? &head
                               : std::string_view(p.on) == "Tail" ? &tail
                                                                  : &animal;
