@@ -107,7 +107,6 @@ std::string ScriptRecorder::Script() const {
     s += "start " + std::to_string(start) + "\n";
     s += body_;
     if (frames_ > written_) s += "frames " + std::to_string(frames_ - written_) + "\n";
-    // Events polled but not yet delivered (Finish before the frame ran) are left out.
     s += "# the end, after " + std::to_string(frames_) + " frames\n";
     s += "expect scene " + std::to_string(engine_.scene().buildIndex()) + "\n";
     for (const auto& [name, set] : {std::pair<const char*, bool>{"GameOver", GameManager::GameOver},
