@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "gameplay/check_AI_car.h"
 #include "gameplay/destination.h"
 #include "gameplay/halo_control.h"
@@ -21,6 +22,7 @@ namespace {
 using engine::Vec2;
 
 constexpr const char* kKeyNames[] = {"up", "space", "left", "right"};
+constexpr const char* kButtonNames[] = {"Accelerate Button", "Brake Button", "Left Button", "Right Button"};
 
 // The bus and its trailer along the bus's forward axis, from the bus's origin: the front
 // bumper and the trailer's tail.
@@ -112,11 +114,29 @@ DriveBot::~DriveBot() = default;
 
 void DriveBot::Hold(Key key, bool down) {
     if (held_[key] == down) return;
+    if (tuning_.controls == Controls::Keys) {
+        held_[key] = down;
+        if (down)
+            input_.KeyDown(kKeyNames[key]);
+        else
+            input_.KeyUp(kKeyNames[key]);
+        return;
+    }
+    // A finger of its own for each button (touch ids from 1: touch 0 doubles as the mouse).
+    engine::InputEvent e{down ? engine::InputEvent::Kind::TouchDown : engine::InputEvent::Kind::TouchUp, {}, key + 1};
+    if (down) {
+        const engine::SceneObject* button = engine_.scene().Find(kButtonNames[key]);
+        const auto* rect = button ? button->GetComponent<engine::ui::RectTransform>() : nullptr;
+        if (!rect) {
+            trouble_ = std::string("the on-screen \"") + kButtonNames[key] + "\" is not shown";
+            return;
+        }
+        const engine::Rect r = rect->ScreenRect();
+        fingerAt_[key] = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
     held_[key] = down;
-    if (down)
-        input_.KeyDown(kKeyNames[key]);
-    else
-        input_.KeyUp(kKeyNames[key]);
+    e.position = fingerAt_[key];
+    input_.Queue(e);
 }
 
 void DriveBot::Release() {
@@ -247,18 +267,18 @@ void DriveBot::Update() {
     const float speed = controller_->speed();
     const double now = engine_.time().gameTime();
 
-    // The briefing: the driving controls are hidden until it has been typed, and a player
-    // waits for them.
-    if (const engine::SceneObject* ui = engine_.scene().FindIncludingInactive("GamePlayUI");
-        ui && !ui->activeInHierarchy() && !gameplay::destination::done) {
-        Release();
-        stillSince_ = now;
-        return;
-    }
     // Arrived: the bay has taken the bus (it turns green and holds the bus still).
     if (gameplay::destination::done && std::abs(speed) < 0.3f) {
         arrived_ = true;
         Release();
+        return;
+    }
+    // The driving controls are hidden while a text is typed (the briefing, or the success
+    // text once the bay has taken the bus): hands off, as a player's.
+    if (const engine::SceneObject* ui = engine_.scene().FindIncludingInactive("GamePlayUI");
+        ui && !ui->activeInHierarchy()) {
+        Release();
+        stillSince_ = now;
         return;
     }
     if (route_.points().size() < 2) {

@@ -1,7 +1,9 @@
 #pragma once
 // DriveBot: drives the scene's player bus ("Bus", tag "Player") with its trailer along a route
 // of ground waypoints into the parking bay at the route's end, through the keys a player
-// holds (arrows for throttle and steering, space for the brake), queued on a scripted input.
+// holds (arrows for throttle and steering, space for the brake) or with fingers held on the
+// on-screen driving buttons ("Accelerate Button", "Brake Button", "Left Button", "Right
+// Button": the buttons mode of the driving controls), queued on a scripted input.
 // Main thread only; Update once before each frame. While the scene's "GamePlayUI" is hidden (the
 // briefing is being typed) it holds nothing and waits, as a player does.
 //
@@ -35,8 +37,10 @@ namespace autoplay {
 
 class DriveBot {
 public:
+    enum class Controls { Keys, Buttons };
     // How it drives; the defaults suit the standard bus with a loaded trailer.
     struct Tuning {
+        Controls controls = Controls::Keys;
         float cruise = 11.0f;         // metres per second on a straight road
         float bendSpeed = 4.5f;       // through a right-angle bend
         float arriveSpeed = 1.0f;     // crawl over the last metres to the bay's centre
@@ -81,6 +85,7 @@ private:
     engine::Handle<engine::SceneObject> bus_;
     engine::Handle<vehicle::VehicleController> controller_;
     bool held_[kKeyCount] = {};
+    engine::Vec2 fingerAt_[kKeyCount] = {};  // where each held finger presses
     bool arrived_ = false;
     bool waiting_ = false;
     float wanted_ = 0.0f;

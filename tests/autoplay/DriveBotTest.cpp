@@ -231,9 +231,13 @@ struct Drive {
     int scene;
     bool pays;  // a driving level: the typed success text clears it and pays
     double frame = kStep;
+    DriveBot::Controls controls = DriveBot::Controls::Keys;
 };
 
-void PrintTo(const Drive& d, std::ostream* os) { *os << "scene " << d.scene << " at " << 1.0 / d.frame << " fps"; }
+void PrintTo(const Drive& d, std::ostream* os) {
+    *os << "scene " << d.scene << " at " << 1.0 / d.frame << " fps"
+        << (d.controls == DriveBot::Controls::Buttons ? " by the on-screen buttons" : "");
+}
 
 class DriveBotMission : public ::testing::TestWithParam<Drive> {
 protected:
@@ -279,8 +283,12 @@ TEST_P(DriveBotMission, DrivesIntoTheBayAndTheGameClearsTheLevel) {
     ASSERT_GE(mission->route.size(), 2u) << "the mission has no route";
     EXPECT_LT(glm::distance(mission->route.back(), mission->goalAt), 0.5f) << "the route ends in the bay";
 
+    DriveBot::Tuning tuning;
+    tuning.controls = drive.controls;
+    // The buttons mode of the driving controls, as a player picks it in the settings.
+    if (drive.controls == DriveBot::Controls::Buttons) engine.prefs().SetInt("buttons_controls", 1);
     engine.StartScene(drive.scene);
-    DriveBot bot(engine, input, Route(mission->route));
+    DriveBot bot(engine, input, Route(mission->route), tuning);
     // Through the briefing the bot waits with the bus where it stands.
     const engine::Vec3 parked = engine.scene().Find("Bus")->transform().position();
     ASSERT_TRUE(RunUntil(
@@ -338,9 +346,13 @@ TEST_P(DriveBotMission, DrivesIntoTheBayAndTheGameClearsTheLevel) {
 INSTANTIATE_TEST_SUITE_P(Missions, DriveBotMission,
                          ::testing::Values(Drive{5, true}, Drive{6, true}, Drive{9, true}, Drive{12, true},
                                            Drive{15, true}, Drive{18, true}, Drive{21, true}, Drive{24, true},
-                                           Drive{26, false}, Drive{18, true, kSixtieth}),
+                                           Drive{26, false}, Drive{18, true, kSixtieth},
+                                           Drive{5, true, kStep, DriveBot::Controls::Buttons},
+                                           Drive{18, true, kStep, DriveBot::Controls::Buttons}),
                          [](const testing::TestParamInfo<Drive>& i) {
-                             return "Scene" + std::to_string(i.param.scene) + (i.param.frame == kStep ? "" : "At60Fps");
+                             return "Scene" + std::to_string(i.param.scene) +
+                                    (i.param.frame == kStep ? "" : "At60Fps") +
+                                    (i.param.controls == DriveBot::Controls::Buttons ? "ByButtons" : "");
                          });
 
 }  // namespace
