@@ -4,8 +4,8 @@
 // holds (arrows for throttle and steering, space for the brake) or with fingers held on the
 // on-screen driving buttons ("Accelerate Button", "Brake Button", "Left Button", "Right
 // Button": the buttons mode of the driving controls), queued on a scripted input.
-// Main thread only; Update once before each frame. While the scene's "GamePlayUI" is hidden (the
-// briefing is being typed) it holds nothing and waits, as a player does.
+// Main thread only; Update once before each frame. While the scene's "GamePlayUI" is hidden (a
+// text is being typed: the briefing, or the success text) it holds nothing, as a player does.
 //
 // How it drives: a pure-pursuit aim on the route from the rear axle sets the steering angle it
 // wants; it holds left or right while the wheels turn less than that, and lets go when they
@@ -13,8 +13,11 @@
 // or so). The speed it wants is the least of its cruising speed, the speed from which it can
 // still slow down gently for each bend ahead, for the bay at the end, and for AI cars whose
 // path crosses the bus's path soon; it holds the throttle below that speed and the brake well
-// above it. It reads only what a player sees or what the scene's components expose: the bus's
-// pose, speed and wheel angle, the AI cars' poses, the bay's colour (whether it is reached).
+// above it. An AI car is expected to drive on along its waypoints at up to a town pace, and a
+// car standing at a red light to stay there until the green (once the bus has seen that light
+// turn red it knows when). It reads only what a player sees or what the scene's components
+// expose: the bus's pose, speed and wheel angle, the AI cars' poses and waypoints, the lights'
+// colours, the bay's colour (whether it is reached).
 
 #include <string>
 #include <vector>
@@ -53,7 +56,8 @@ public:
     };
 
     // Drives the scene's player bus ("Bus", tag "Player") along `route` (the last point is the
-    // bay) through the driving inputs (keys through `input`).
+    // bay) through the driving inputs (keys, or fingers on the on-screen buttons, queued on
+    // `input`).
     DriveBot(engine::Engine& engine, engine::ScriptedInput& input, Route route);
     DriveBot(engine::Engine& engine, engine::ScriptedInput& input, Route route, Tuning tuning);
     ~DriveBot();

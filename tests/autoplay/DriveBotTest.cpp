@@ -1,8 +1,9 @@
 // DriveBot on a flat ground: it follows a turn with the trailer in tow and stops on the bay at
-// the route's end, and says why when it cannot drive. Then it drives each driving mission from its start along the
-// mission's route into its bay through the keys alone, on the real physics with the trailer and its timber, the
-// mission's AI traffic, lights and hazards; the game itself clears the level (its typed success text) and pays for it,
-// and nothing is lost on the way.
+// the route's end, waits for an AI car that crosses its way, and says why when it cannot
+// drive. Then it drives each driving mission from its start along the mission's route into its
+// bay (by the keys, and for two missions by fingers on the on-screen buttons), on the real
+// physics with the trailer and its timber, the mission's AI traffic, lights and hazards; the
+// game itself clears the level (its typed success text) and pays for it, and nothing is lost.
 
 #include <gtest/gtest.h>
 
