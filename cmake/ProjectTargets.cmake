@@ -73,8 +73,9 @@ function(_tg_test_common name)
 endfunction()
 
 # tg_test(NAME SOURCES... [DEPS libs...] [LABELS labels...] [COST seconds]) : a GoogleTest program
-# run by CTest. COST, about the seconds one of its tests takes, starts its tests before the
-# quick ones (a fresh build directory has no timings yet), so a parallel run ends together.
+# run by CTest. COST, about the seconds its slowest test takes under the address sanitizer, starts
+# its tests before the quick ones (a fresh build directory has no timings yet), so that a
+# parallel run does not end on one long test.
 function(tg_test name)
   cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS;LABELS" ${ARGN})
   if(TG_TEST_PCH AND NOT TARGET tg_test_pch)
