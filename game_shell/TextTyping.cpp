@@ -20,7 +20,7 @@ constexpr int kSceneKeepingGameplayUi = 27;
 TextTyping::TextTyping() {
     RegisterOperation("text_checking", [this] { text_checking(); });
     RegisterOperation("completed", [this] { completed(); });
-    RegisterOperation("PlayText", [this] { StartSequence(PlayText()); });
+    RegisterOperation("PlayText", [this] { StartTyping(); });
 }
 
 void TextTyping::OnCreated() {
@@ -35,6 +35,13 @@ void TextTyping::OnCreated() {
     if (const MissionText* t = MissionTexts::ForScene(index)) story = std::string(t->briefing);
     engine::Log::Info("string lengh" + std::to_string(story.size()));
     if (engine::ui::Text* t = txt.get()) t->SetText("");
+    StartTyping();
+}
+
+void TextTyping::StartTyping() {
+    // One typing sequence at a time: a success text started while the briefing still types
+    // replaces it (two would share `string_count` and interleave their characters).
+    StopAllSequences();
     StartSequence(PlayText());
 }
 
@@ -47,7 +54,7 @@ void TextTyping::text_checking() {
     string_count = 0;
     if (const MissionText* t = MissionTexts::ForScene(scene().buildIndex())) story = std::string(t->success);
     if (engine::ui::Text* t = txt.get()) t->SetText("");
-    StartSequence(PlayText());
+    StartTyping();
 }
 
 void TextTyping::completed() { GameManager::LevelCleared = true; }
@@ -71,8 +78,6 @@ engine::Sequence TextTyping::PlayText() {
     for (char ch : text) {
         PlayTyping();
         ++string_count;
-        // The last character is judged against `story` as it is now: a success text started
-        // while the briefing still types shares `string_count` with it.
         if (string_count == static_cast<int>(story.size())) {
             if (engine::SceneObject* bg = BG.get()) bg->SetActive(false);
             if (index != kSceneWithoutLevelManager) level_manager::CallOn(scene().Find("Level manager"), true);

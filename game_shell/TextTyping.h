@@ -2,7 +2,7 @@
 // TextTyping: types the mission briefing letter by letter (one character per 0.15 s scaled,
 // a typing sound each) while the gameplay canvas is hidden, and later the success text, whose
 // end clears a driving level. On the text element of the level's UI canvas, beside an audio
-// source. Main thread only.
+// source. One typing sequence runs at a time. Main thread only.
 
 #include <string>
 
@@ -39,6 +39,8 @@ public:
     void completed();
 
 private:
+    // Stops a typing sequence still running and starts PlayText.
+    void StartTyping();
     engine::Sequence PlayText();
     void PlayTyping();
     void StopTyping();

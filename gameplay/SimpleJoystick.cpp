@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -34,7 +35,7 @@ Vec2 AnchoredAt(const RectTransform& rt, Vec2 screenPoint) {
     const engine::Rect r = rt.ScreenRect();
     const Vec2 pivotOnScreen{r.x + rt.pivot.x * r.width, r.y + rt.pivot.y * r.height};
     const engine::ui::Canvas* c = rt.canvas();
-    const float scale = c && c->scaleFactor > 0.0f ? c->scaleFactor : 1.0f;
+    const float scale = c ? c->ScaleFor(engine::Screen::width(), engine::Screen::height()) : 1.0f;
     return rt.anchoredPosition + (screenPoint - pivotOnScreen) / scale;
 }
 
@@ -194,15 +195,24 @@ void SimpleJoystick::OnFrame() {
     engine::Engine& e = scene().engine();
     if (e.input().GetKey("escape")) engine::platform::Platform::Quit();
 
+    // While no finger holds the stick, the keys bound to its axis names (arrows, W A S D) walk
+    // the guide as a full deflection would.
+    float kh = 0.0f, kv = 0.0f;
+    if (!drag_bool) {
+        const auto& keys = engine::controls::AxisRegistry::Global();
+        kh = keys.KeyboardAxis(HorizontalAxisName, e.input());
+        kv = keys.KeyboardAxis(VerticalAxisName, e.input());
+    }
+    const bool byKeys = kh != 0.0f || kv != 0.0f;
     engine::SceneObject* guide = player.get();
-    const float h = horizontalValue();
+    const float h = byKeys ? kh : horizontalValue();
     if (guide && (h < -kTurnThreshold || h > kTurnThreshold)) {
         const float degrees = kTurnDegreesPerSecond * e.time().smoothDeltaTime();
         guide->transform().Rotate(engine::Vec3(0.0f, h < 0.0f ? -degrees : degrees, 0.0f));
     }
     engine::animation::Animator* a = myanim.get();
     const bool noRunScene = scene().buildIndex() == kNoRunScene;
-    if (drag_bool) {
+    if (drag_bool || byKeys) {
         if (a) {
             a->SetBool(params::idle_to_walk, true);
             if (speed < kRunBelow) {
@@ -212,7 +222,7 @@ void SimpleJoystick::OnFrame() {
             }
         }
         if (guide) {
-            const float v = verticalValue();
+            const float v = byKeys ? kv : verticalValue();
             const float divisor = v < 0.0f || noRunScene ? kSlowDivisor : speed;
             Walk(*guide, guide->transform().forward() * (v / divisor));
         }

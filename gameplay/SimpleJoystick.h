@@ -9,6 +9,9 @@
 //                              +-0.9 of the horizontal axis, and while a finger holds the stick
 //                              sets its walk and run parameters and moves it by a per-frame
 //                              step of the vertical axis; escape held quits the application
+//   keyboard                   while no finger holds the stick, the keys bound to its axis
+//                              names in the registry (arrows, W A S D) act as a full deflection:
+//                              they turn, walk (or run) and step the guide the same way
 // The guide's step is swept with its hips capsule through the physics world: it stops at
 // solid colliders (walls, buildings, parked vehicles) and slides along them; trigger volumes
 // do not stop it. Without a physics world or a capsule it moves freely.

@@ -231,6 +231,7 @@ void BuildDrivingControls(Scene& s, SceneObject& gameplayUi) {
     SceneObject& holder = MakeElement(s, gameplayUi, "Driving Controls", Full());
     auto& controls = holder.AddComponent<vehicle::DrivingControls>();
     auto& wheel = MakeImage(s, holder, "Steering Wheel", At(-480, -200, 240, 240), "UI/steering wheel");
+    wheel.color = Color(0.85f, 0.85f, 0.9f, 0.6f);
     wheel.object().AddComponent<vehicle::SteeringWheel>();
     controls.steeringWheel = &wheel.object();
     SceneObject& buttons = MakeElement(s, holder, "Steer Buttons", At(-480, -240, 360, 160));
@@ -253,6 +254,9 @@ void BuildDrivingControls(Scene& s, SceneObject& gameplayUi) {
         image.object().AddComponent<vehicle::DrivingButton>(p.axis, p.value);
     }
     controls.steerButtons = &buttons;
+    // The player switches between the two modes (kept in the preferences store).
+    MakeButton(s, holder, "Wheel Mode Button", At(230, 300, 150, 60), "Wheel", &controls, "SteeringWheelControls");
+    MakeButton(s, holder, "Buttons Mode Button", At(400, 300, 150, 60), "Buttons", &controls, "ButtonControls");
 }
 
 // The showroom's bus models are drawn (on the driven bus, or parked); the player is the guide

@@ -4,6 +4,21 @@
 
 namespace vehicle {
 
+DrivingControls::DrivingControls() {
+    RegisterOperation("SteeringWheelControls", [this] { SteeringWheelControls(); });
+    RegisterOperation("ButtonControls", [this] { ButtonControls(); });
+}
+
+void DrivingControls::SteeringWheelControls() {
+    engine::Engine::Current().prefs().SetInt("buttons_controls", 0);
+    Refresh();
+}
+
+void DrivingControls::ButtonControls() {
+    engine::Engine::Current().prefs().SetInt("buttons_controls", 1);
+    Refresh();
+}
+
 void DrivingControls::OnEnabled() {
     mode_ = -1;
     Refresh();

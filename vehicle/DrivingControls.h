@@ -24,6 +24,8 @@ public:
     engine::Handle<engine::SceneObject> steeringWheel;  // mode 0
     engine::Handle<engine::SceneObject> steerButtons;   // mode 1 (parent of left and right)
 
+    DrivingControls();
+
     void OnEnabled() override;
     void OnFrame() override;
 
@@ -31,6 +33,10 @@ public:
     int mode() const { return mode_; }
     // Reads the preference and shows the matching controls.
     void Refresh();
+    // The two control-mode operations (also by name, for buttons): write the preference (0 the
+    // wheel, 1 the buttons) and show that mode at once.
+    void SteeringWheelControls();
+    void ButtonControls();
 
 private:
     int mode_ = -1;

@@ -8,8 +8,19 @@
 // to the clock unless counted) and the session is written to that file as a headless script
 // (game_shell::ScriptRecorder). The preferences store is saved at the end. Main thread only.
 //
+// Sound plays through OpenAL when a device opens (else silently). The quality preset is kept in
+// the preferences store ("QualityLevel") between runs; `quality` >= 0 overrides it. The canvases
+// keep their layout at any window size. F12 writes the frame shown to
+// "tourist-guide-NNNN.png" in the captures folder. Every window event reaches the engine
+// through one place (the input source's Poll, at the start of a frame).
+//
 // Lines on stderr: "tourist-guide: drawing in a window (...)" or "... offscreen (...)", and at
-// the end "tourist-guide: GL errors: N".
+// the end "tourist-guide: GL errors: N". With `trace` the GameTrace lines go to stdout (and
+// "trace: screenshot FILE" for F12); with `frameStats` the timings at exit go to stdout:
+//   frame-stats: start-up to first frame X ms
+//   frame-stats: start-up to title X ms
+//   frame-stats: scene N loaded in X ms          (each switch)
+//   frame-stats: scene N: F frames, median X ms, p99 Y ms, max Z ms
 
 #include <filesystem>
 #include <string>
@@ -24,6 +35,9 @@ struct WindowOptions {
     int frames = 0;                   // > 0: run this many frames of 1/60 s, then exit
     std::string screenshot;           // with frames: the last frame as a PNG
     std::string record;               // "" none; else the session is written there as a script
+    int quality = -1;                 // 0..2: the quality preset to start with (-1: the stored one)
+    bool trace = false;               // print what changes on screen (GameTrace)
+    bool frameStats = false;          // print frame and load timings at exit
 };
 
 // The exit code: 0, 1 when the screenshot, the recording or the store could not be written, 2 when nothing can draw.

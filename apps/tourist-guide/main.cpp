@@ -1,6 +1,7 @@
 // tourist-guide: the game.
 //
-//   tourist-guide [--size WxH] [--frames N [--screenshot FILE]] [--record FILE] [--prefs DIR] [--resources DIR]
+//   tourist-guide [--size WxH] [--frames N [--screenshot FILE]] [--record FILE] [--quality 0|1|2]
+//                 [--trace-ui] [--frame-stats] [--prefs DIR] [--resources DIR] [--captures DIR]
 //   tourist-guide --headless --script FILE [--prefs DIR] [--resources DIR] [--captures DIR]
 //   tourist-guide --headless --autoplay [--prefs DIR] [--from N] [--to N]
 //
@@ -123,6 +124,13 @@ int main(int argc, char** argv) {
     app.add_option("--to", to, "Autoplay: last mission (1..25)")
         ->type_name("N")
         ->check(CLI::Range(1, autoplay::Autoplay::kMissions));
+    int quality = -1;
+    bool traceUi = false, frameStats = false;
+    app.add_option("--quality", quality, "Window: start with this quality preset (default: the stored one)")
+        ->type_name("0|1|2")
+        ->check(CLI::Range(0, 2));
+    app.add_flag("--trace-ui", traceUi, "Window: print scene, panel and button changes on stdout");
+    app.add_flag("--frame-stats", frameStats, "Window: print frame times per scene and load times at exit");
     app.footer(std::string(game_shell::ScriptActionsHelp()));
     // "--prefs=" with nothing after it would otherwise take the next argument as its value.
     for (int i = 1; i < argc; ++i)
@@ -158,9 +166,12 @@ int main(int argc, char** argv) {
         w.frames = frames;
         w.screenshot = screenshot;
         w.record = record;
+        w.quality = quality;
+        w.trace = traceUi;
+        w.frameStats = frameStats;
         return tourist_guide::RunWindow(w);
     }
-    for (const char* flag : {"--size", "--frames", "--screenshot", "--record"})
+    for (const char* flag : {"--size", "--frames", "--screenshot", "--record", "--quality", "--trace-ui", "--frame-stats"})
         if (app.count(flag) > 0) return UsageError(std::string(flag) + " is for the window, not --headless");
     if (script.empty() && !bot) return UsageError("--headless needs --script FILE or --autoplay");
 

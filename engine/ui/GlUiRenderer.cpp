@@ -98,7 +98,7 @@ unsigned GlUiRenderer::TextureFor(const std::string& name) {
         id = MakeTexture(w, h, GL_RGBA, flipped.data(), true);
         break;
     }
-    if (!id) Log::Error("UI texture not found: " + name);
+    if (!id) Log::Error("UI texture not found: " + name + " (drawn in its plain colour)");
     textures_.emplace(name, id);
     return id;
 }
@@ -155,8 +155,9 @@ void GlUiRenderer::Draw(const UiDraw& d) {
     const Rect& r = d.rect;
     switch (d.kind) {
         case UiDraw::Kind::Image: {
-            const GLuint tex = TextureFor(d.texture);
-            if (!tex) return;
+            // An image whose texture is missing (logged once) is drawn in its plain colour.
+            GLuint tex = TextureFor(d.texture);
+            if (!tex) tex = white_;
             const float fill = std::clamp(d.fill, 0.0f, 1.0f);
             if (d.fillMethod == UiDraw::FillMethod::Radial360 && fill < 1.0f) {
                 Quad(r, 0, 0, 1, 1, d.color);

@@ -2,10 +2,10 @@
 // GlUiRenderer: draws the retained UI with OpenGL into the bound framebuffer (the frame the 3D
 // renderer left bound), over what is there, with alpha blending. Text is rasterised from a
 // TrueType font (Font); images are textures found by name under the resources root ("NAME",
-// else "NAME.png"; "" is a plain colour), filled horizontally (left to right) or radially
-// (clockwise from the top); sliders draw a track, the filled part and a handle. Colours carry
-// the canvas groups' alpha and the buttons' state colours (UiSystem). Needs a current GL
-// context for its whole life; main thread only.
+// else "NAME.png"; "" is a plain colour, and so is a texture that is missing: logged once), filled horizontally (left
+// to right) or radially (clockwise from the top); sliders draw a track, the filled part and a handle. Colours carry the
+// canvas groups' alpha and the buttons' state colours (UiSystem). Needs a current GL context for its whole life; main
+// thread only.
 //
 // Also keeps the last frame's draws like HeadlessUiRenderer (lastFrame()), so a window run can be
 // asserted on in the same way.

@@ -15,7 +15,7 @@ Canvas* RootCanvas(const SceneObject* o) {
     return found;
 }
 
-float Scale(const Canvas* c) { return c && c->scaleFactor > 0.0f ? c->scaleFactor : 1.0f; }
+float Scale(const Canvas* c, int w, int h) { return c ? c->ScaleFor(w, h) : 1.0f; }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ Canvas* RectTransform::canvas() const { return RootCanvas(&object()); }
 
 Rect RectTransform::CanvasRect(int screenWidth, int screenHeight) const {
     const Canvas* root = canvas();
-    const float s = Scale(root);
+    const float s = Scale(root, screenWidth, screenHeight);
     const Rect full(0.0f, 0.0f, static_cast<float>(screenWidth) / s, static_cast<float>(screenHeight) / s);
     // The chain of RectTransforms from the canvas object (or the top-most element) down to this.
     std::vector<const RectTransform*> chain;
@@ -59,7 +59,7 @@ Rect RectTransform::CanvasRect(int screenWidth, int screenHeight) const {
 }
 
 Rect RectTransform::ScreenRect(int screenWidth, int screenHeight) const {
-    const float s = Scale(canvas());
+    const float s = Scale(canvas(), screenWidth, screenHeight);
     const Rect c = CanvasRect(screenWidth, screenHeight);
     return Rect(c.x * s, c.y * s, c.width * s, c.height * s);
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,6 +28,21 @@ bool HasCanvasAbove(const SceneObject& o) {
     return false;
 }
 
+// A Canvas switched off hides its subtree: it neither draws nor takes rays.
+bool IsDisabledCanvas(const SceneObject& o) {
+    const auto canvases = o.GetComponents<Canvas>();
+    if (canvases.empty()) return false;
+    for (const Canvas* c : canvases)
+        if (c->enabled()) return false;
+    return true;
+}
+
+bool UnderDisabledCanvas(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (IsDisabledCanvas(*p)) return true;
+    return false;
+}
+
 // Root canvases in drawing order (sortingOrder, then scene order).
 std::vector<Canvas*> RootCanvases(const Scene& scene) {
     std::vector<Canvas*> out;
@@ -45,7 +61,7 @@ void WalkUi(const Scene& scene, F&& f) {
         while (!stack.empty()) {
             SceneObject* o = stack.back();
             stack.pop_back();
-            if (!o->activeInHierarchy()) continue;
+            if (!o->activeInHierarchy() || (o != &c->object() && IsDisabledCanvas(*o))) continue;
             f(*o);
             for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
         }
@@ -125,7 +141,7 @@ TapCheck UiSystem::CheckTap(const Button& button) {
     TapCheck c;
     if (!button.isActiveAndEnabled()) return {TapBlock::Hidden, {}};
     const RectTransform* rt = button.object().GetComponent<RectTransform>();
-    if (!rt || !rt->canvas()) return {TapBlock::Hidden, {}};
+    if (!rt || !rt->canvas() || UnderDisabledCanvas(button.object())) return {TapBlock::Hidden, {}};
     const Vec2 size = ScreenSize();
     const Rect r = rt->ScreenRect(static_cast<int>(size.x), static_cast<int>(size.y));
     const Vec2 centre = r.center();
@@ -225,7 +241,8 @@ void UiSystem::OnRender() {
                 d.kind = UiDraw::Kind::Text;
                 d.color = txt->color;
                 d.text = txt->text();
-                d.fontSize = txt->fontSize;
+                const Canvas* root = rt->canvas();
+                d.fontSize = static_cast<int>(std::lround(txt->fontSize * (root ? root->ScaleFor(w, h) : 1.0f)));
                 d.alignment = txt->alignment;
             } else if (auto* sl = dynamic_cast<const Slider*>(comp.get())) {
                 d.kind = UiDraw::Kind::Slider;

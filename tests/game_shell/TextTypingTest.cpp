@@ -1,6 +1,5 @@
 // TextTyping, the mission briefing typer, and the objective text; a success text that starts
-// while the briefing still types: both timed sequences count into `string_count`, and the last
-// character is judged against the text now in `story`.
+// while the briefing still types replaces the briefing's sequence.
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/ui/Text.h"
@@ -194,27 +193,34 @@ protected:
     bool Active(const char* name) { return engine.scene().FindIncludingInactive(name)->activeInHierarchy(); }
 };
 
-TEST_F(TextTypingTest, SuccessTextStartedDuringTheBriefingEndsWhenTheSharedCountReachesItsLength) {
+TEST_F(TextTypingTest, ASuccessTextStartedDuringTheBriefingReplacesItsTyping) {
     Start(5);  // driving level, 63-character briefing
     Run(1.0);
     ASSERT_TRUE(Active("BG"));
-    Typer().text_checking();
-    const std::size_t success = MissionTexts::ForScene(5)->success.size();  // 34
-    ASSERT_EQ(Typer().story.size(), success);
-    // Two sequences step the count: 34 is reached after about half the success text's time.
-    Run(0.15 * static_cast<double>(success) / 2.0 + 0.2);
-    EXPECT_TRUE(log.Contains("level cleared"));
-    EXPECT_EQ(log.Count("level cleared"), 1u);
-    EXPECT_FALSE(Active("BG"));
+    auto& text = *Typer().object().GetComponent<engine::ui::Text>();
+    const std::string success(MissionTexts::ForScene(5)->success);  // 34 characters
+    // Called twice (the destination volume entered twice): still one sequence.
+    for (int call = 0; call < 2; ++call) Typer().text_checking();
+    EXPECT_EQ(Typer().runningSequences(), 1u);
+    EXPECT_EQ(text.text(), success.substr(0, 1));
+    // Only the success text's characters, one per 0.15 s: its last is due 33 x 0.15 s = 4.95 s in.
+    Run(2.0);
+    EXPECT_EQ(text.text(), success.substr(0, text.text().size()));
+    EXPECT_EQ(Typer().string_count, static_cast<int>(text.text().size()));
+    Run(2.9);
+    EXPECT_FALSE(GameManager::LevelCleared);
+    EXPECT_TRUE(Active("BG"));
+    Run(0.1);
+    EXPECT_EQ(text.text(), success);
     EXPECT_TRUE(GameManager::LevelCleared);
-    EXPECT_TRUE(log.Contains("level is cleared"));
-    EXPECT_FALSE(Typer().object().GetComponent<engine::ui::Text>()->enabled());
-    // The briefing's sequence types on past the length (time runs again after the clear froze
-    // it); the end steps are not repeated.
+    EXPECT_FALSE(Active("BG"));
+    EXPECT_FALSE(text.enabled());
+    // Time runs again after the clear froze it: nothing types on, the end steps are not repeated.
     engine.time().SetTimeScale(1.0f);
     Run(10.0);
     EXPECT_EQ(log.Count("level cleared"), 1u);
-    EXPECT_GT(Typer().string_count, static_cast<int>(success));
+    EXPECT_EQ(Typer().string_count, static_cast<int>(success.size()));
+    EXPECT_EQ(Typer().runningSequences(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the slider, scene 24's exceptions, the per-frame step, escape, the curved variant, letting go
 // when hidden while held, and the guide's step stopped by walls.
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -329,6 +330,49 @@ TEST_F(SimpleJoystickTest, AxesAreSharedRegisteredWhileEnabledAndKeepTheFirstNam
     EXPECT_EQ(SimpleJoystick::HorizintalAxis->name(), "Horizontal");
     EXPECT_TRUE(registry.IsRegistered("Horizontal"));
     EXPECT_FALSE(registry.IsRegistered("Strafe"));
+}
+
+TEST_F(SimpleJoystickTest, KeysWalkAndTurnTheGuideWhileNoFingerHoldsTheStick) {
+    struct Case {
+        const char* key;
+        float step;     // forward movement per frame at the slider's 0.5 (divisor 15)
+        float degrees;  // turn per second of smoothed frame time
+    };
+    const Case cases[] = {
+        {"up", 1.0f / 15.0f, 0.0f}, {"w", 1.0f / 15.0f, 0.0f}, {"down", -1.0f / 25.0f, 0.0f},
+        {"left", 0.0f, -25.0f},     {"d", 0.0f, 25.0f},
+    };
+    for (const Case& c : cases) {
+        StartJoystick(3);
+        scene().FindObjectOfType<engine::ui::Slider>()->SetValue(0.5f);
+        Frames(1);
+        input.KeyDown(c.key);
+        Frames(1);
+        const float z = guide().position().z;
+        const float yaw = guide().eulerAngles().y;
+        Frames(1);
+        EXPECT_NEAR(guide().position().z - z, c.step, 1e-5f) << c.key;
+        const float turned = std::remainder(guide().eulerAngles().y - yaw, 360.0f);
+        EXPECT_NEAR(turned, c.degrees * engine.time().smoothDeltaTime(), 1e-3f) << c.key;
+        EXPECT_TRUE(guideAnimator().GetBool(params::idle_to_walk)) << c.key;
+        EXPECT_TRUE(guideAnimator().GetBool(params::walk_to_run)) << c.key;  // held at a running pace
+        input.KeyUp(c.key);
+        Frames(1);
+        EXPECT_FALSE(guideAnimator().GetBool(params::idle_to_walk)) << c.key;
+        const float still = guide().position().z;
+        Frames(2);
+        EXPECT_EQ(guide().position().z, still) << c.key;
+    }
+    // A finger on the stick takes over from the keys.
+    StartJoystick(3);
+    Frames(1);
+    input.KeyDown("up");
+    Press({300, 300});  // at the centre: no vertical value
+    const float z = guide().position().z;
+    Frames(2);
+    EXPECT_NEAR(guide().position().z, z, 1e-6f);
+    input.KeyUp("up");
+    Release({300, 300});
 }
 
 TEST_F(SimpleJoystickTest, HoldingEscapeQuitsWhereAJoystickIsActive) {

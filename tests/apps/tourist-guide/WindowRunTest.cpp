@@ -140,10 +140,12 @@ TEST_P(TouristGuideWindow, ShowsTheScreen) {
 }
 
 // The splash fades in from white for 2.5 s and loads the title after 3 s; the title fades in
-// the same way. Its layout needs a screen taller than 400 pixels to show the button.
+// the same way. The layout scales with the window: at one aspect ratio its bands are the same
+// shares of the height at any size.
 INSTANTIATE_TEST_SUITE_P(
     Screens, TouristGuideWindow,
     testing::Values(
-        Case{"splash", 90, 320, 240, {{0.0, 0.3, 0.0, 0.0}, {0.38, 0.62, 0.05, 0.6}, {0.7, 1.0, 0.0, 0.0}}},
-        Case{"title", 480, 960, 540, {{0.0, 0.22, 0.04, 0.6}, {0.3, 0.75, 0.0, 0.0}, {0.8, 0.93, 0.005, 0.4}}}),
+        Case{"splash", 90, 320, 240, {{0.0, 0.3, 0.0, 0.0}, {0.38, 0.62, 0.002, 0.6}, {0.7, 1.0, 0.0, 0.0}}},
+        Case{"title", 480, 960, 540, {{0.12, 0.3, 0.01, 0.6}, {0.35, 0.7, 0.0, 0.0}, {0.72, 0.85, 0.002, 0.4}}},
+        Case{"title_small", 480, 640, 360, {{0.12, 0.3, 0.01, 0.6}, {0.35, 0.7, 0.0, 0.0}, {0.72, 0.85, 0.002, 0.4}}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

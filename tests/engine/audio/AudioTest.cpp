@@ -113,6 +113,11 @@ TEST_F(AudioTest, ClipsLoadByResourcePathAndMissingOnesAreSilent) {
     auto click = AudioClip::Load("Sounds/click.wav");
     EXPECT_FLOAT_EQ(click->length(), 1.5f);
     EXPECT_EQ(AudioClip::Load("Sounds/click.wav"), click);  // cached
+    // A path without the file's extension finds the .wav beside it.
+    auto bare = AudioClip::Load("Sounds/click");
+    EXPECT_TRUE(bare->loaded());
+    EXPECT_FLOAT_EQ(bare->length(), 1.5f);
+    EXPECT_EQ(bare->name(), "Sounds/click");
     LogCapture log;
     auto missing = AudioClip::Load("Sounds/none.wav");
     EXPECT_FALSE(missing->loaded());

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
@@ -169,6 +170,29 @@ TEST_F(GlUiTest, ImageFillsHorizontallyAndRadially) {
         EXPECT_NEAR(p.Mean(0.52f, 0.55f, 0.73f, 0.95f).r, c.tr, 0.05f);
         EXPECT_EQ(p.Mean(0.0f, 0.0f, 0.2f, 1.0f).r, 0.0f);  // nothing outside the image
     }
+}
+
+TEST_F(GlUiTest, AMissingTextureDrawsItsColourAndADisabledNestedCanvasNothing) {
+    LogCapture log;
+    // Left half: an image whose texture file is absent, in red. Right half: a nested canvas's image.
+    auto& missing = Element("Missing", Rect(0, 0, 100, 100)).AddComponent<Image>("UI/no such texture");
+    missing.color = Color(1, 0, 0, 1);
+    SceneObject& nested = Element("Nested", Rect(100, 0, 100, 100));
+    auto& inner = nested.AddComponent<Canvas>();
+    Element("Inside", Rect(0, 0, 100, 100), &nested).AddComponent<Image>().color = Color(0, 1, 0, 1);
+    struct Case {
+        bool innerEnabled;
+        float rightGreen;
+    };
+    for (const Case& c : {Case{true, 1.0f}, Case{false, 0.0f}}) {
+        SCOPED_TRACE(c.innerEnabled);
+        inner.SetEnabled(c.innerEnabled);
+        const Picture p = Frame();
+        offscreen::Save(p, std::string("ui_missing_nested_") + (c.innerEnabled ? "on" : "off"));
+        EXPECT_NEAR(p.Mean(0.05f, 0.1f, 0.45f, 0.9f).r, 1.0f, 0.02f);
+        EXPECT_NEAR(p.Mean(0.55f, 0.1f, 0.95f, 0.9f).g, c.rightGreen, 0.02f);
+    }
+    EXPECT_EQ(log.Count("UI texture not found: UI/no such texture (drawn in its plain colour)"), 1u);
 }
 
 TEST_F(GlUiTest, CanvasGroupAlphaButtonStatesAndSliderHandle) {

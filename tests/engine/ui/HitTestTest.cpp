@@ -214,3 +214,32 @@ TEST_F(HitTest, AnUnscaledPanelOpensAndTakesInputWhileTheGameIsFrozen) {
     EXPECT_TRUE(UiSystem::CheckTap(resume).ok()) << UiSystem::CheckTap(resume).Describe();
     EXPECT_FLOAT_EQ(panel.GetComponent<CanvasGroup>()->alpha, 1.0f);
 }
+
+TEST_F(HitTest, ADisabledNestedCanvasIsNeitherDrawnNorTapped) {
+    auto& nested = MakeRect(canvas, "Controls", {0, 0}, {800, 600});
+    auto& inner = nested.AddComponent<Canvas>();
+    inner.sortingOrder = 1;
+    auto& brake = MakeButton(nested, "Brake", {500, 300}, {100, 50});
+    brake.AddBinding(target, "Hit");
+    auto& label = MakeRect(brake.object(), "Label", {0, 0}, {100, 50});
+    label.AddComponent<Text>("BRAKE");
+    struct Case {
+        bool enabled;
+        int hits;
+        std::size_t drawn;
+        TapBlock reason;
+    };
+    for (const Case& c :
+         {Case{true, 1, 1, TapBlock::None}, Case{false, 0, 0, TapBlock::Hidden}, Case{true, 1, 1, TapBlock::None}}) {
+        SCOPED_TRACE(c.enabled ? "enabled" : "disabled");
+        inner.SetEnabled(c.enabled);
+        target.hits = 0;
+        Click({550, 325});
+        EXPECT_EQ(target.hits, c.hits);
+        EXPECT_EQ(ui.recorder().FindText("BRAKE").size(), c.drawn);
+        EXPECT_EQ(ui.recorder().Find("Brake", UiDraw::Kind::Image) != nullptr, c.drawn > 0);
+        EXPECT_EQ(UiSystem::CheckTap(brake).reason, c.reason);
+        // The outer canvas's own buttons are not affected.
+        EXPECT_TRUE(UiSystem::CheckTap(a).ok());
+    }
+}

@@ -49,3 +49,50 @@ TEST_F(RectTree, NestedRectanglesAndTheCanvasScaleFactor) {
     EXPECT_EQ(canvas.GetComponent<RectTransform>()->ScreenRect(), Rect(0, 0, 800, 600));
     EXPECT_EQ(inner.GetComponent<RectTransform>()->canvas(), canvas.GetComponent<Canvas>());
 }
+
+TEST_F(RectTree, AReferenceResolutionKeepsTheLayoutOnEveryScreenSize) {
+    auto& canvas = MakeCanvas("Canvas");
+    auto& c = *canvas.GetComponent<Canvas>();
+    c.referenceResolution = {800, 600};
+    // A panel 10 units in from the top-right corner, with a label.
+    auto& corner = MakeRect(canvas, "Corner", {-10, -10}, {100, 50});
+    auto& place = *corner.GetComponent<RectTransform>();
+    place.anchorMin = place.anchorMax = place.pivot = {1.0f, 1.0f};
+    corner.AddComponent<Image>();
+    corner.AddComponent<Text>("Pause").fontSize = 20;
+    struct Case {
+        int w, h;
+        float match;
+        float scale;
+    };
+    const Case cases[] = {
+        {800, 600, 0.5f, 1.0f},
+        {1600, 1200, 0.5f, 2.0f},
+        {400, 300, 0.0f, 0.5f},
+        {1600, 600, 0.0f, 2.0f},
+        {1600, 600, 1.0f, 1.0f},
+        {1600, 600, 0.5f, std::sqrt(2.0f)},
+        {800, 1200, 0.5f, std::sqrt(2.0f)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " match " << k.match);
+        c.matchWidthOrHeight = k.match;
+        platform::Platform::SetScreenSize(k.w, k.h);
+        EXPECT_NEAR(c.ScaleFor(k.w, k.h), k.scale, 1e-4f);
+        const Rect r = corner.GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_NEAR(r.width, 100 * k.scale, 1e-2f);
+        EXPECT_NEAR(r.height, 50 * k.scale, 1e-2f);
+        EXPECT_NEAR(r.x, k.w - 110 * k.scale, 1e-2f);
+        EXPECT_NEAR(r.y, k.h - 60 * k.scale, 1e-2f);
+        // A tap where the label is drawn reaches it; the font grows with the canvas.
+        engine.Frame(0.02);
+        const auto drawn = ui.recorder().FindText("Pause");
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0]->fontSize, static_cast<int>(std::lround(20 * k.scale)));
+        EXPECT_EQ(UiSystem::Raycast(engine.scene(), r.center()).object, &corner);
+    }
+    // Without a reference resolution the fixed factor holds.
+    c.referenceResolution = {0, 0};
+    c.scaleFactor = 1.5f;
+    EXPECT_FLOAT_EQ(c.ScaleFor(400, 300), 1.5f);
+}
