@@ -94,7 +94,6 @@ void BuildMainMenu(Scene& s) {
 
     SceneObject& canvas = MakeCanvas(s, "Canvas");
     auto& menuBackground = MakeImage(s, canvas, "Menu Background", Full(), "UI/menu background");
-    menuBackground.color = kBackdropColour;
 
     Menu& main = MakePanel(s, canvas, "Main Menu", Full());
     Menu& busRoom = MakePanel(s, canvas, "Bus Showroom", Full());

@@ -231,7 +231,6 @@ void BuildDrivingControls(Scene& s, SceneObject& gameplayUi) {
     SceneObject& holder = MakeElement(s, gameplayUi, "Driving Controls", Full());
     auto& controls = holder.AddComponent<vehicle::DrivingControls>();
     auto& wheel = MakeImage(s, holder, "Steering Wheel", At(-480, -200, 240, 240), "UI/steering wheel");
-    wheel.color = Color(0.85f, 0.85f, 0.9f, 0.6f);
     wheel.object().AddComponent<vehicle::SteeringWheel>();
     controls.steeringWheel = &wheel.object();
     SceneObject& buttons = MakeElement(s, holder, "Steer Buttons", At(-480, -240, 360, 160));
@@ -242,20 +241,16 @@ void BuildDrivingControls(Scene& s, SceneObject& gameplayUi) {
         const char* axis;
         float value;
         const char* label;
-        Color color;
     };
-    const Color steer(0.16f, 0.42f, 0.78f, 0.8f);
     const Pedal pedals[] = {
-        {&buttons, "Left Button", At(-90, 0, 140, 140), "Horizontal", -1.0f, "<", steer},
-        {&buttons, "Right Button", At(90, 0, 140, 140), "Horizontal", 1.0f, ">", steer},
-        {&holder, "Accelerate Button", At(540, -220, 140, 180), "Vertical", 1.0f, "Go", Color(0.2f, 0.65f, 0.3f, 0.8f)},
-        {&holder, "Brake Button", At(380, -240, 140, 140), "Brake", 1.0f, "Brake", Color(0.8f, 0.22f, 0.2f, 0.8f)},
-        {&holder, "Handbrake Button", At(380, -90, 140, 100), "Handbrake", 1.0f, "Hand",
-         Color(0.85f, 0.5f, 0.15f, 0.8f)},
+        {&buttons, "Left Button", At(-90, 0, 140, 140), "Horizontal", -1.0f, "<"},
+        {&buttons, "Right Button", At(90, 0, 140, 140), "Horizontal", 1.0f, ">"},
+        {&holder, "Accelerate Button", At(540, -220, 140, 180), "Vertical", 1.0f, "Go"},
+        {&holder, "Brake Button", At(380, -240, 140, 140), "Brake", 1.0f, "Brake"},
+        {&holder, "Handbrake Button", At(380, -90, 140, 100), "Handbrake", 1.0f, "Hand"},
     };
     for (const Pedal& p : pedals) {
         auto& image = MakeImage(s, *p.parent, p.name, p.place, "UI/button");
-        image.color = p.color;
         image.object().AddComponent<vehicle::DrivingButton>(p.axis, p.value);
         MakeText(s, image.object(), "Label", Full(), p.label, 28);
     }

@@ -147,8 +147,7 @@ ui::Image& MakeImage(Scene& scene, SceneObject& parent, const std::string& name,
 ui::Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name, Place place,
                        const std::string& label, Component* target, const std::string& operation) {
     SceneObject& o = MakeElement(scene, parent, name, place);
-    // Blue under its white label, whether or not the texture is there (it is tinted by the colour).
-    o.AddComponent<ui::Image>("UI/button").color = Color(0.16f, 0.42f, 0.78f, 1.0f);
+    o.AddComponent<ui::Image>("UI/button");
     auto& b = o.AddComponent<ui::Button>();
     if (target) b.AddBinding(*target, operation);
     if (!label.empty()) MakeText(scene, o, "Label", Full(), label, 24);
@@ -166,7 +165,7 @@ ui::Button& MakePanelButton(Scene& scene, SceneObject& parent, const std::string
 
 ui::Slider& MakeSlider(Scene& scene, SceneObject& parent, const std::string& name, Place place, float value) {
     SceneObject& o = MakeElement(scene, parent, name, place);
-    o.AddComponent<ui::Image>("UI/slider").color = Color(0.0f, 0.0f, 0.0f, 0.35f);
+    o.AddComponent<ui::Image>("UI/slider");
     auto& s = o.AddComponent<ui::Slider>();
     s.SetValue(value);
     return s;

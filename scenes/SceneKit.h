@@ -44,9 +44,6 @@ inline constexpr float kPanelFadeSeconds = 0.25f;
 // The screen size the shell's layouts are made for; canvases scale from it to the window.
 inline constexpr engine::Vec2 kReferenceResolution{1280.0f, 720.0f};
 
-// The full-screen backdrops of the splash, the title and the main menu (tinting their images).
-inline constexpr engine::Color kBackdropColour{0.07f, 0.09f, 0.14f, 1.0f};
-
 // A root canvas over the whole screen, scaled from kReferenceResolution.
 engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortingOrder = 0);
 // An object with a rectangle under `parent`.

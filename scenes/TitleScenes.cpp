@@ -21,7 +21,7 @@ using namespace game_shell;
 
 void BuildSplash(Scene& s) {
     SceneObject& canvas = MakeCanvas(s, "Canvas");
-    MakeImage(s, canvas, "Splash Image", Full(), "UI/splash").color = kBackdropColour;
+    MakeImage(s, canvas, "Splash Image", Full(), "UI/splash");
     MakeText(s, canvas, "Studio Text", At(0, 0, 800, 80), "Tourist Guide", 48);
     SceneObject& splash = s.CreateObject("Splash");
     auto& loader = splash.AddComponent<SplashScene>();
@@ -31,7 +31,7 @@ void BuildSplash(Scene& s) {
 
 void BuildTitle(Scene& s) {
     SceneObject& canvas = MakeCanvas(s, "Canvas");
-    MakeImage(s, canvas, "Title Image", Full(), "UI/title").color = kBackdropColour;
+    MakeImage(s, canvas, "Title Image", Full(), "UI/title");
     MakeText(s, canvas, "Title Text", At(0, 200, 900, 100), "Tourist Guide", 64);
     SceneObject& title = s.CreateObject("Title");
     auto& tap = title.AddComponent<TaptoContinue>();

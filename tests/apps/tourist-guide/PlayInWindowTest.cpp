@@ -395,7 +395,9 @@ TEST(PlayInWindow, MissionsOneAndThreeByMouseKeysAndJoystickThenTheNextRunRememb
         if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/packages.txt lists it)";
     const fs::path work = WorkDir();
     const fs::path prefs = work / "prefs";
-    const fs::path shots = work / "shots";
+    // The screenshots stay in the build folder for a person to look at.
+    const fs::path shots = TG_PLAY_SHOTS_DIR;
+    fs::remove_all(shots);
     fs::create_directories(shots);
     XServer x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
