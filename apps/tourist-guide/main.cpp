@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
         w.frameStats = frameStats;
         return tourist_guide::RunWindow(w);
     }
-    for (const char* flag : {"--size", "--frames", "--screenshot", "--record", "--quality", "--trace-ui", "--frame-stats"})
+    for (const char* flag :
+         {"--size", "--frames", "--screenshot", "--record", "--quality", "--trace-ui", "--frame-stats"})
         if (app.count(flag) > 0) return UsageError(std::string(flag) + " is for the window, not --headless");
     if (script.empty() && !bot) return UsageError("--headless needs --script FILE or --autoplay");
 
