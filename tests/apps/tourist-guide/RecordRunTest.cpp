@@ -56,9 +56,10 @@ TEST(TouristGuideRecord, AClickedWindowSessionReplaysHeadlessToTheSameEnd) {
         GTEST_SKIP() << "xvfb-run or xdotool is not installed (Debian packages xvfb, xdotool)";
     const fs::path dir = TempDir();
     const fs::path recording = dir / "session.txt";
-    // The title's button is 600x120 at 200 pixels below the middle: (320, 440) of a 640x480 window.
+    // The title's button is 600x120 at 200 units below the middle of a 1280x720 layout, which a
+    // 640x480 window scales by sqrt(0.5 x 2/3) = 0.577: its centre is at (320, 355).
     const std::string command = "LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' sh " +
-                                std::string(TG_SOURCE_DIR) + "/tests/apps/tourist-guide/click_session.sh 320 440 " +
+                                std::string(TG_SOURCE_DIR) + "/tests/apps/tourist-guide/click_session.sh 320 355 " +
                                 TOURIST_GUIDE_EXE + " --resources " + TG_CONTENT_DIR + " --prefs " +
                                 (dir / "window-prefs").string() + " --size 640x480 --frames 300 --record " +
                                 recording.string();
@@ -68,8 +69,8 @@ TEST(TouristGuideRecord, AClickedWindowSessionReplaysHeadlessToTheSameEnd) {
     EXPECT_NE(run.output.find("recording: 300 frames written to " + recording.string()), std::string::npos)
         << run.output;
     const std::string script = Read(recording);
-    // SDL's window pixel (320, 440) from the top is the engine's (320, 40) from the bottom.
-    EXPECT_NE(script.find("\nevent mouse down 0 320 40\n"), std::string::npos) << script;
+    // SDL's window pixel (320, 355) from the top is the engine's (320, 125) from the bottom.
+    EXPECT_NE(script.find("\nevent mouse down 0 320 125\n"), std::string::npos) << script;
     EXPECT_NE(script.find("\nscreen 640 480\n"), std::string::npos) << script;
     ASSERT_NE(script.find("\nexpect scene 2\n"), std::string::npos) << "the click reached the main menu\n" << script;
 
