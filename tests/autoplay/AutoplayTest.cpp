@@ -12,12 +12,12 @@
 #include "engine/core/EngineModule.h"
 #include "engine/core/PreferencesStore.h"
 #include "engine/core/Transform.h"
-#include "tests/autoplay/BotFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace autoplay::testing {
 namespace {
 
-class AutoplayTest : public BotFixture {
+class AutoplayTest : public testsupport::GameFixture {
 protected:
     int Play(int from, int to, double limit = 240.0) {
         AutoplayOptions o;

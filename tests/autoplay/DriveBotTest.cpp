@@ -12,36 +12,21 @@
 #include <tuple>
 
 #include "autoplay/DriveBot.h"
-#include "engine/audio/AudioListener.h"
-#include "engine/controls/AxisRegistry.h"
-#include "engine/controls/PointerInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Platform.h"
-#include "engine/ui/ImmediateGui.h"
-#include "engine/ui/UiSystem.h"
 #include "game_shell/GameManager.h"
-#include "game_shell/MenuManger.h"
-#include "game_shell/TaptoContinue.h"
-#include "game_shell/TextTyping.h"
-#include "game_shell/gamplaymanager.h"
-#include "gameplay/ArrowPointer.h"
-#include "gameplay/SimpleJoystick.h"
-#include "gameplay/check_animation.h"
 #include "gameplay/check_AI_car.h"
 #include "gameplay/destination.h"
 #include "tests/support/EngineFixture.h"
-#include "scenes/GameScenes.h"
 #include "scenes/MissionTable.h"
-#include "tests/support/UiPointers.h"
+#include "tests/support/FlatGround.h"
+#include "tests/support/GameFixture.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleFactory.h"
 
@@ -56,52 +41,14 @@ using gameplay::destination;
 constexpr double kStep = 0.02;
 constexpr double kSixtieth = 1.0 / 60.0;
 
-void ResetProcessState() {
-    GameManager::GameOver = GameManager::LevelCleared = GameManager::GamePaused = GameManager::PauseOnce = false;
-    game_shell::MenuManger::sound_bool = true;
-    game_shell::MenuManger::async2.reset();
-    game_shell::TaptoContinue::async1.reset();
-    game_shell::gamplaymanager::async1.reset();
-    game_shell::TextTyping::person_controls = false;
-    gameplay::ArrowPointer::follow_bool = false;
-    destination::done = destination::start_timer_bool = false;
-    destination::timer_f = 0.0f;
-    gameplay::check_animation::idle_bool = gameplay::check_animation::walk_bool = gameplay::check_animation::run_bool =
-        false;
-    gameplay::SimpleJoystick::drag_bool = false;
-    gameplay::SimpleJoystick::HorizintalAxis.reset();
-    gameplay::SimpleJoystick::VerticalAxis.reset();
-    engine::controls::AxisRegistry::Global().Reset();
-    engine::audio::AudioListener::SetVolume(1.0f);
-    engine::platform::Platform::Reset();
-}
-
-engine::EngineOptions Options() {
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
-    o.resourcesRoot = TG_CONTENT_DIR;
-    return o;
-}
+using testsupport::ResetProcessState;
 
 // A flat ground (a triangle mesh, as the town's) with nothing on it yet.
 class DriveBotOnFlatGround : public testsupport::EngineFixture {
 protected:
     DriveBotOnFlatGround() : physics(engine) {
         ResetProcessState();
-        engine::SceneObject& ground = engine.scene().CreateObject("Ground");
-        std::vector<engine::Vec3> v;
-        std::vector<std::int32_t> t;
-        constexpr int cells = 20;
-        constexpr float half = 200.0f;
-        for (int j = 0; j <= cells; ++j)
-            for (int i = 0; i <= cells; ++i)
-                v.push_back({-half + 2 * half * i / cells, 0.0f, -half + 2 * half * j / cells});
-        for (int j = 0; j < cells; ++j)
-            for (int i = 0; i < cells; ++i) {
-                const int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 1, e = c + 1;
-                t.insert(t.end(), {a, c, b, b, c, e});
-            }
-        ground.AddComponent<engine::MeshCollider>().SetMesh(v, t);
+        testsupport::AddFlatMesh(engine.scene().CreateObject("Ground"), 200.0f, 20);
     }
     ~DriveBotOnFlatGround() override { ResetProcessState(); }
 
@@ -240,22 +187,8 @@ void PrintTo(const Drive& d, std::ostream* os) {
         << (d.controls == DriveBot::Controls::Buttons ? " by the on-screen buttons" : "");
 }
 
-class DriveBotMission : public ::testing::TestWithParam<Drive> {
+class DriveBotMission : public testsupport::GameFixture, public ::testing::WithParamInterface<Drive> {
 protected:
-    DriveBotMission()
-        : engine(Options()),
-          physics(engine),
-          navigation(engine),
-          ui(engine),
-          gui(engine),
-          pointers(engine, testsupport::UiPointerRaycast) {
-        ResetProcessState();
-        engine::platform::Platform::SetScreenSize(1280, 720);
-        engine.SetInputSource(&input);
-        scenes::GameScenes::RegisterAll(engine);
-    }
-    ~DriveBotMission() override { ResetProcessState(); }
-
     template <class F>
     bool RunUntil(F done, double seconds) {
         const double frame = GetParam().frame;
@@ -265,15 +198,6 @@ protected:
         }
         return done();
     }
-
-    engine::LogCapture log;
-    engine::Engine engine;
-    engine::PhysicsWorld physics;
-    engine::navigation::NavigationSystem navigation;
-    engine::ui::UiSystem ui;
-    engine::ui::ImmediateGui gui;
-    engine::controls::PointerInput pointers;
-    engine::ScriptedInput input;
 };
 
 TEST_P(DriveBotMission, DrivesIntoTheBayAndTheGameClearsTheLevel) {

@@ -15,7 +15,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Slider.h"
 #include "gameplay/zoopoints.h"
-#include "tests/autoplay/BotFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace autoplay::testing {
 namespace {
@@ -26,7 +26,7 @@ using game_shell::GameManager;
 
 constexpr double kFrame = 0.02;
 
-class WalkBotTest : public BotFixture {
+class WalkBotTest : public testsupport::GameFixture {
 protected:
     bool RunUntil(const std::function<bool()>& done, double seconds, WalkBot* bot = nullptr) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {

@@ -3,22 +3,20 @@
 // kinematic or dynamic, solid or trigger), the destination with its canvas and typer, a bus
 // body, the guide's hips, and a glide helper that moves a kinematic object frame by frame.
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game_shell/TextTyping.h"
 #include "gameplay/destination.h"
+#include "tests/support/FlatGround.h"
 
 namespace gameplay::testing {
 
@@ -73,17 +71,7 @@ inline destination& MakeDestination(engine::Scene& s, engine::Vec3 position, eng
 // triangle mesh: the vehicle's wheel rays need exact contacts).
 inline engine::SceneObject& MakeRoadMesh(engine::Scene& s, float half = 200.0f, int cells = 40) {
     engine::SceneObject& road = s.CreateObject("Road");
-    std::vector<engine::Vec3> v;
-    std::vector<std::int32_t> t;
-    for (int j = 0; j <= cells; ++j)
-        for (int i = 0; i <= cells; ++i)
-            v.push_back({-half + 2 * half * i / cells, 0.0f, -half + 2 * half * j / cells});
-    for (int j = 0; j < cells; ++j)
-        for (int i = 0; i < cells; ++i) {
-            const int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 1, e = c + 1;
-            t.insert(t.end(), {a, c, b, b, c, e});
-        }
-    road.AddComponent<engine::MeshCollider>().SetMesh(v, t);
+    testsupport::AddFlatMesh(road, half, cells);
     return road;
 }
 

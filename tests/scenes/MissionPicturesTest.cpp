@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/controls/AxisRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -19,11 +18,9 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game_shell/GameManager.h"
-#include "gameplay/SimpleJoystick.h"
-#include "gameplay/destination.h"
 #include "scenes/GameScenes.h"
 #include "tests/engine/render/OffscreenFixture.h"
+#include "tests/support/GameState.h"
 
 namespace scenes {
 namespace {
@@ -58,11 +55,7 @@ protected:
         physics.reset();
         engine.reset();
         engine::Screen::Reset();
-        game_shell::GameManager::GameOver = game_shell::GameManager::LevelCleared = false;
-        gameplay::SimpleJoystick::HorizintalAxis.reset();
-        gameplay::SimpleJoystick::VerticalAxis.reset();
-        engine::controls::AxisRegistry::Global().Reset();
-        gameplay::destination::done = false;
+        testsupport::ResetProcessState();
     }
     Picture Show(int scene, int frames) {
         engine->StartScene(scene);

@@ -12,37 +12,23 @@
 #include <vector>
 
 #include "engine/animation/ClipPlayer.h"
-#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/controls/AxisRegistry.h"
-#include "engine/controls/PointerInput.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Platform.h"
-#include "engine/ui/ImmediateGui.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
 #include "game_shell/GameManager.h"
-#include "game_shell/MenuManger.h"
-#include "game_shell/TaptoContinue.h"
 #include "game_shell/TextTyping.h"
-#include "game_shell/gamplaymanager.h"
-#include "gameplay/ArrowPointer.h"
 #include "gameplay/SimpleJoystick.h"
 #include "gameplay/airplain.h"
 #include "gameplay/check_AI_car.h"
-#include "gameplay/check_animation.h"
 #include "gameplay/checkenv.h"
 #include "gameplay/destination.h"
 #include "gameplay/door_in.h"
@@ -54,7 +40,7 @@
 #include "gameplay/zoopoints.h"
 #include "scenes/GameScenes.h"
 #include "scenes/MissionTable.h"
-#include "tests/support/UiPointers.h"
+#include "tests/support/GameFixture.h"
 #include "vehicle/VehicleController.h"
 
 namespace scenes {
@@ -67,50 +53,8 @@ using gameplay::SimpleJoystick;
 // The engine's fixed physics step: one step per frame.
 constexpr double kStep = 0.02;
 
-void ResetProcessState() {
-    GameManager::GameOver = GameManager::LevelCleared = GameManager::GamePaused = GameManager::PauseOnce = false;
-    game_shell::MenuManger::sound_bool = true;
-    game_shell::MenuManger::async2.reset();
-    game_shell::TaptoContinue::async1.reset();
-    game_shell::gamplaymanager::async1.reset();
-    game_shell::TextTyping::person_controls = false;
-    gameplay::ArrowPointer::follow_bool = false;
-    destination::done = destination::start_timer_bool = false;
-    destination::timer_f = 0.0f;
-    gameplay::check_animation::idle_bool = gameplay::check_animation::walk_bool = gameplay::check_animation::run_bool =
-        false;
-    SimpleJoystick::drag_bool = false;
-    SimpleJoystick::HorizintalAxis.reset();
-    SimpleJoystick::VerticalAxis.reset();
-    engine::controls::AxisRegistry::Global().Reset();
-    engine::audio::AudioListener::SetVolume(1.0f);
-    engine::platform::Platform::Reset();
-}
-
-engine::EngineOptions Options() {
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
-    o.resourcesRoot = TG_CONTENT_DIR;
-    return o;
-}
-
-class MissionScenesTest : public ::testing::Test {
+class MissionScenesTest : public testsupport::GameFixture {
 protected:
-    MissionScenesTest()
-        : engine(Options()),
-          physics(engine),
-          navigation(engine),
-          ui(engine),
-          gui(engine),
-          pointers(engine, testsupport::UiPointerRaycast) {
-        ResetProcessState();
-        engine::platform::Platform::SetScreenSize(1280, 720);
-        engine.SetInputSource(&input);
-        GameScenes::RegisterAll(engine);
-    }
-    ~MissionScenesTest() override { ResetProcessState(); }
-
-    engine::Scene& scene() { return engine.scene(); }
     engine::SceneObject* Find(const char* name) { return scene().FindIncludingInactive(name); }
     void Frames(int n) { engine.RunFrames(n, kStep); }
     // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
@@ -140,20 +84,6 @@ protected:
         return finger;
     }
     bool BriefingOver() { return Find("GamePlayUI")->activeInHierarchy(); }
-    std::size_t Errors() const {
-        std::size_t n = 0;
-        for (const auto& e : log.entries()) n += e.level == engine::LogLevel::Error;
-        return n;
-    }
-
-    engine::LogCapture log;
-    engine::Engine engine;
-    engine::PhysicsWorld physics;
-    engine::navigation::NavigationSystem navigation;
-    engine::ui::UiSystem ui;
-    engine::ui::ImmediateGui gui;
-    engine::controls::PointerInput pointers;
-    engine::ScriptedInput input;
 };
 
 // Each mission scene holds the world its table row asks for, and a second of play reports no

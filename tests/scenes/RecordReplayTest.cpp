@@ -9,34 +9,20 @@
 #include <sstream>
 #include <string>
 
-#include "engine/audio/AudioListener.h"
-#include "engine/controls/AxisRegistry.h"
-#include "engine/controls/PointerInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/navigation/NavigationSystem.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
-#include "engine/ui/ImmediateGui.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
 #include "game_shell/GameManager.h"
-#include "game_shell/MenuManger.h"
 #include "game_shell/ScriptLine.h"
 #include "game_shell/ScriptRecorder.h"
 #include "game_shell/ScriptRunner.h"
-#include "game_shell/TaptoContinue.h"
-#include "game_shell/TextTyping.h"
-#include "game_shell/gamplaymanager.h"
-#include "gameplay/ArrowPointer.h"
 #include "gameplay/SimpleJoystick.h"
-#include "gameplay/check_animation.h"
 #include "gameplay/destination.h"
-#include "scenes/GameScenes.h"
-#include "tests/support/UiPointers.h"
+#include "tests/support/GameFixture.h"
 
 namespace scenes {
 namespace {
@@ -46,54 +32,8 @@ using gameplay::destination;
 using gameplay::SimpleJoystick;
 constexpr double kFrame = game_shell::kScriptFrameTime;
 
-// The process-wide state a new run of the program starts with.
-void ResetProcessState() {
-    GameManager::GameOver = GameManager::LevelCleared = GameManager::GamePaused = GameManager::PauseOnce = false;
-    game_shell::MenuManger::sound_bool = true;
-    game_shell::MenuManger::async2.reset();
-    game_shell::TaptoContinue::async1.reset();
-    game_shell::gamplaymanager::async1.reset();
-    game_shell::TextTyping::person_controls = false;
-    gameplay::ArrowPointer::follow_bool = false;
-    destination::done = destination::start_timer_bool = false;
-    destination::timer_f = 0.0f;
-    gameplay::check_animation::idle_bool = gameplay::check_animation::walk_bool = gameplay::check_animation::run_bool =
-        false;
-    SimpleJoystick::drag_bool = false;
-    SimpleJoystick::HorizintalAxis.reset();
-    SimpleJoystick::VerticalAxis.reset();
-    engine::controls::AxisRegistry::Global().Reset();
-    engine::audio::AudioListener::SetVolume(1.0f);
-    engine::platform::Platform::Reset();
-}
-
-engine::EngineOptions Options() {
-    engine::EngineOptions o;
-    o.persistentPrefs = false;
-    o.resourcesRoot = TG_CONTENT_DIR;
-    return o;
-}
-
-// The game as the headless program builds it.
-struct Game {
-    Game()
-        : engine(Options()),
-          physics(engine),
-          navigation(engine),
-          ui(engine),
-          gui(engine),
-          pointers(engine, testsupport::UiPointerRaycast) {
-        GameScenes::RegisterAll(engine);
-        engine.SetInputSource(&input);
-    }
-    engine::Engine engine;
-    engine::PhysicsWorld physics;
-    engine::navigation::NavigationSystem navigation;
-    engine::ui::UiSystem ui;
-    engine::ui::ImmediateGui gui;
-    engine::controls::PointerInput pointers;
-    engine::ScriptedInput input;
-};
+using Game = testsupport::HeadlessGame;
+using testsupport::ResetProcessState;
 
 struct EndState {
     int scene = -1;

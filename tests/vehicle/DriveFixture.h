@@ -7,9 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/FlatGround.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleFactory.h"
@@ -40,20 +40,7 @@ struct Drive {
         const engine::Quat tilt = engine::Euler(slope, 0.0f, 0.0f);
         ground = &s.CreateObject("Road");
         ground->transform().SetRotation(tilt);
-        // A triangle mesh: ray tests against one huge box are not exact enough for wheels.
-        std::vector<engine::Vec3> v;
-        std::vector<std::int32_t> t;
-        const int cells = 100;
-        const float half = 600.0f;
-        for (int j = 0; j <= cells; ++j)
-            for (int i = 0; i <= cells; ++i)
-                v.push_back({-half + 2 * half * i / cells, 0.0f, -half + 2 * half * j / cells});
-        for (int j = 0; j < cells; ++j)
-            for (int i = 0; i < cells; ++i) {
-                const int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 1, e = c + 1;
-                t.insert(t.end(), {a, c, b, b, c, e});
-            }
-        ground->AddComponent<engine::MeshCollider>().SetMesh(v, t);
+        testsupport::AddFlatMesh(*ground, 600.0f, 100);
         const engine::Quat facing = backwards ? tilt * engine::AngleAxis(180.0f, engine::kUp) : tilt;
         bus = &vehicle::CreateBus(s, tilt * engine::Vec3(0, 0.62f, z), facing, wheels);
         car = bus->GetComponent<vehicle::VehicleController>();
