@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
+
+#include "engine/core/ReplaceFile.h"
 
 namespace sound_maker {
 namespace {
@@ -220,26 +222,10 @@ std::vector<std::uint8_t> WaveBytes(const Sound& s) {
 }
 
 bool WriteWave(const std::string& file, const Sound& sound, std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path target(file);
-    const fs::path temp = target.string() + ".tmp";
     const std::vector<std::uint8_t> bytes = WaveBytes(sound);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp.string();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        error = "cannot rename " + temp.string() + " to " + file + ": " + ec.message();
-        fs::remove(temp, ec);
+    const char* step = "";
+    if (!engine::ReplaceFile(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, step)) {
+        error = "cannot write " + file + " (" + step + ": " + std::strerror(errno) + ")";
         return false;
     }
     return true;

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "apps/texture-maker/PngFile.h"
 #include "noise/Fbm.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
 
 namespace texture_maker {
 namespace {
@@ -96,23 +91,7 @@ Image BandNormals(int band, const std::vector<float>& height, int size) {
 }
 
 bool WritePng(const std::string& file, const Image& image, std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path target(file);
-    const fs::path temp = target.string() + ".tmp";
-    if (!stbi_write_png(temp.string().c_str(), image.size, image.size, 3, image.rgb.data(), image.size * 3)) {
-        error = "cannot write " + temp.string();
-        std::error_code ec;
-        fs::remove(temp, ec);
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        error = "cannot rename " + temp.string() + " to " + file + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WritePngFile(file, image.size, image.size, 3, image.rgb.data(), error);
 }
 
 }  // namespace texture_maker

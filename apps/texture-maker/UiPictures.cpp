@@ -1,14 +1,12 @@
 #include "apps/texture-maker/UiPictures.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 
+#include "apps/texture-maker/PngFile.h"
 #include "engine/ui/Font.h"
 
 namespace texture_maker {
@@ -326,12 +324,6 @@ Picture SteeringWheel() {
     return c.Done();
 }
 
-void WriteToVector(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
-
 }  // namespace
 
 const std::vector<UiEntry>& UiCatalogue() {
@@ -360,39 +352,10 @@ Picture MakePicture(const std::string& path) {
     return {};
 }
 
-std::vector<std::uint8_t> PngBytes(const Picture& p) {
-    std::vector<std::uint8_t> out;
-    stbi_write_png_to_func(WriteToVector, &out, p.width, p.height, 4, p.rgba.data(), p.width * 4);
-    return out;
-}
+std::vector<std::uint8_t> PngBytes(const Picture& p) { return EncodePng(p.width, p.height, 4, p.rgba.data()); }
 
 bool WritePicture(const std::string& file, const Picture& picture, std::string& error) {
-    namespace fs = std::filesystem;
-    const std::vector<std::uint8_t> bytes = PngBytes(picture);
-    if (bytes.empty()) {
-        error = "cannot encode " + file;
-        return false;
-    }
-    const fs::path temp = file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp.string();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, file, ec);
-    if (ec) {
-        error = "cannot rename " + temp.string() + " to " + file + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WritePngFile(file, picture.width, picture.height, 4, picture.rgba.data(), error);
 }
 
 }  // namespace texture_maker

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "apps/texture-maker/BandTextures.h"
 
@@ -124,7 +125,8 @@ TEST(BandTextures, WritePngReplacesTheFileWholeOrReportsWhy) {
     char sig[8] = {};
     in.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    // Nothing but the file is left in the folder: no temporary beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     EXPECT_FALSE(WritePng((dir / "missing" / "x.png").string(), img, error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
     std::filesystem::remove_all(dir);
