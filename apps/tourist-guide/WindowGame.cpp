@@ -198,7 +198,6 @@ int RunWindow(const WindowOptions& o) {
     engine::PhysicsWorld physics(engine);
     engine::navigation::NavigationSystem navigation(engine);
     GameTrace trace(engine, o.trace);
-    if (!audio.backend) engine::Log::Info("no sound device: the game plays silently");
     scenes::GameScenes::RegisterAll(engine);
     engine.StartScene(scenes::GameScenes::kSplash);
 

@@ -101,12 +101,15 @@ double Share(const Image& img, Region r, F test) {
     return n ? static_cast<double>(hit) / static_cast<double>(n) : 0.0;
 }
 
-// Share of pixels that differ by more than a few levels between two pictures, in a region.
+// Share of pixels of `a` in a region that differ by more than a few levels from the same place
+// of `b` (pictures of any sizes: `b` is sampled where `a`'s pixel centre falls).
 double Differing(const Image& a, const Image& b, Region r) {
     std::size_t n = 0, d = 0;
     for (int y = static_cast<int>(r.y0 * a.height); y < static_cast<int>(r.y1 * a.height); ++y)
         for (int x = static_cast<int>(r.x0 * a.width); x < static_cast<int>(r.x1 * a.width); ++x, ++n) {
-            const std::uint8_t *p = a.at(x, y), *q = b.at(x, y);
+            const int bx = std::min(b.width - 1, static_cast<int>((x + 0.5) * b.width / a.width));
+            const int by = std::min(b.height - 1, static_cast<int>((y + 0.5) * b.height / a.height));
+            const std::uint8_t *p = a.at(x, y), *q = b.at(bx, by);
             d += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
         }
     return n ? static_cast<double>(d) / static_cast<double>(n) : 0.0;
@@ -511,6 +514,9 @@ TEST(PlayInWindow, MissionsOneAndThreeByMouseKeysAndJoystickThenTheNextRunRememb
         // The quality presets change the picture around the pause panel.
         ASSERT_FALSE(low.rgb.empty());
         ASSERT_FALSE(high.rgb.empty());
+        // Low draws at half the window's resolution, high at full; the world differs (edges,
+        // shadows) place by place, not only in size.
+        EXPECT_EQ(low.width * 2, high.width);
         EXPECT_GT(Differing(low, high, {0.0, 0.0, 1.0, 0.2}) + Differing(low, high, {0.0, 0.85, 1.0, 1.0}), 0.02);
     }
     // The next run: the window starts with the stored preset; the store holds the music switch
