@@ -24,7 +24,9 @@ using engine::SceneObject;
 using engine::Vec3;
 
 // A flat part of the ground drawn over the grass: roads, the runway, sand. No collider (the
-// ground mesh carries the wheels).
+// ground mesh carries the wheels). Overlapping parts sit a few centimetres apart by kind
+// (paving and tracks, then roads, then markings) so that the depth test keeps them apart at a
+// distance instead of interleaving their pixels.
 struct Surface {
     const char* name;
     float x, z, width, depth;
@@ -78,6 +80,15 @@ const Surface kSurfaces[] = {
     {"Zoo Grounds", 185, 228, 60, 40, kPaving},
     {"Beach", -235, 0, 50, 120, kSand},
 };
+
+// How far a surface's top stands above the paving's, by its colour's kind.
+float SurfaceLift(const Surface& f) {
+    constexpr float kStep = 0.03f;  // beyond the depth buffer's resolution out to several hundred metres
+    const auto same = [](const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    if (same(f.color, kMarking)) return 2.0f * kStep;
+    if (same(f.color, kRoad) || same(f.color, kRunway)) return kStep;
+    return 0.0f;
+}
 
 const TownBlock kBlocks[] = {
     // Airport.
@@ -182,7 +193,7 @@ SceneObject& TownBuilder::Build(engine::Scene& s) {
     BuildGround(s, town);
     for (const Surface& f : kSurfaces) {
         SceneObject& o = MakeBoxModel(s, &town, f.name, Vec3(f.width, 0.02f, f.depth), f.color);
-        o.transform().SetLocalPosition(Vec3(f.x, 0.0f, f.z));
+        o.transform().SetLocalPosition(Vec3(f.x, SurfaceLift(f), f.z));
     }
     for (const TownBlock& b : kBlocks)
         SolidBox(s, &town, b.name, Vec3(b.x, 0.0f, b.z), Vec3(b.width, b.height, b.depth), b.color);

@@ -40,12 +40,13 @@ float EngineShadow(vec3 worldPos, vec3 normal) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(normal, -u_lightDirection), 0.0, 1.0);
     float bias = 0.0015 + 0.004 * slope;
-    vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
+    // Four taps half a texel apart, each compared with linear filtering: a 3x3-texel footprint.
+    vec2 half_texel = 0.5 / vec2(textureSize(u_shadowMap, 0));
     float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(u_shadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z - bias));
-    lit /= 9.0;
+    for (int y = -1; y <= 1; y += 2)
+        for (int x = -1; x <= 1; x += 2)
+            lit += texture(u_shadowMap, vec3(p.xy + vec2(float(x), float(y)) * half_texel, p.z - bias));
+    lit *= 0.25;
     return mix(1.0, lit, u_shadowStrength);
 }
 

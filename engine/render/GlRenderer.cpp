@@ -45,7 +45,7 @@ Quality QualityOf(int level) {
         case 0:
             return {0, 0, 0.5f};
         case 1:
-            return {2, 1024, 0.75f};
+            return {0, 1024, 0.75f};
         default:
             return {4, 2048, 1.0f};
     }

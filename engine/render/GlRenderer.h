@@ -7,7 +7,7 @@
 // frame's colour target and leaves that bound, so the UI and the GUI pass draw over it. A window
 // program then calls BlitToWindow and swaps (GlContext::Present).
 //   quality 0: no multisampling, no shadows, resolution x0.5
-//   quality 1: 2 samples, 1024^2 shadow map, x0.75
+//   quality 1: no multisampling (a third of a software-rasterised frame), 1024^2 shadow map, x0.75
 //   quality 2: 4 samples, 2048^2 shadow map, x1
 // Meshes are uploaded on first use and again when their version changes (one buffer of the
 // arrays as they are, one index buffer), and freed when the mesh is destroyed. Textures are

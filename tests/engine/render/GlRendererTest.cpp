@@ -327,7 +327,9 @@ TEST_F(GlRendererTest, QualityPresetsScaleTheFrameAndSwitchShadows) {
 }
 
 // Multisampling by preset: the edges of a white unlit quad turned on black show no partial
-// pixels without it, halves with 2 samples (at least), quarters with 4.
+// pixels at the low and medium presets (the medium one keeps its shadows and gives up
+// multisampling, the costliest part of a frame on a software rasteriser), quarters with the
+// high preset's 4 samples.
 TEST_F(GlRendererTest, QualityPresetsMultisampleTheEdges) {
     SceneObject& quad = AddBox("Quad", Colored("Unlit", Color::White()), true);
     quad.transform().SetRotation(Euler(0, 0, 17));
@@ -335,7 +337,7 @@ TEST_F(GlRendererTest, QualityPresetsMultisampleTheEdges) {
         int level;
         int samples;
     };
-    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 4}}) {
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 4}}) {
         Screen::SetQualityLevel(c.level);
         const Picture p = Frame();
         std::set<int> partial;  // coverage levels strictly between 0 and 1, in 1/samples steps
@@ -347,8 +349,6 @@ TEST_F(GlRendererTest, QualityPresetsMultisampleTheEdges) {
         SCOPED_TRACE(c.level);
         if (c.samples == 1) {
             EXPECT_TRUE(partial.empty());
-        } else if (c.samples == 2) {
-            EXPECT_TRUE(partial.count(2));  // drivers may give more samples than asked, never fewer
         } else {
             EXPECT_EQ(partial, (std::set<int>{1, 2, 3}));
         }
