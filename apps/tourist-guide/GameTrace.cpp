@@ -75,7 +75,7 @@ void GameTrace::FrameEnded() {
     if (!print_) return;
     engine::Scene& scene = engine_.scene();
     const engine::Input& in = engine_.input();
-    if (in.GetMouseButtonDown(0)) Print("press " + WindowPoint(in.mousePosition()));
+    if (in.GetMouseButtonDown(0)) Print("press " + WindowPoint(in.mousePressPosition()));
     if (in.GetMouseButtonUp(0)) Print("release " + WindowPoint(in.mousePosition()));
     for (auto& [key, s] : seen_) s.touched = false;
     // Buttons by name: where several share one, the first a person could tap now.

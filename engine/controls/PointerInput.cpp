@@ -97,7 +97,7 @@ void PointerInput::Up(int pointerId, Vec2 position) {
 void PointerInput::OnFrameBegin() {
     const Input& in = engine_.input();
     const Vec2 mouse = in.mousePosition();
-    if (in.GetMouseButtonDown(0)) Down(0, mouse);
+    if (in.GetMouseButtonDown(0)) Down(0, in.mousePressPosition());
     if (in.GetMouseButton(0)) Move(0, mouse);
     if (in.GetMouseButtonUp(0)) {
         Move(0, mouse);

@@ -64,7 +64,7 @@ void Input::Apply(const InputEvent& e) {
             }
             break;
         case K::MouseDown:
-            pointer_ = e.position;
+            pointer_ = pressPointer_ = e.position;
             if (!Has(mouseHeld_, e.button)) {
                 mouseHeld_.push_back(e.button);
                 mouseDown_.push_back(e.button);

@@ -44,6 +44,9 @@ public:
     bool GetMouseButton(int button) const;
     bool GetMouseButtonUp(int button) const;
     Vec2 mousePosition() const { return pointer_; }
+    // Where the pointer was when a mouse button last went down (the press of this frame, when a
+    // slow frame also holds the drag that followed it).
+    Vec2 mousePressPosition() const { return pressPointer_; }
 
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -65,6 +68,7 @@ private:
     std::vector<std::string> keysHeld_, keysDown_, keysUp_;
     std::vector<int> mouseHeld_, mouseDown_, mouseUp_;
     Vec2 pointer_{0.0f};
+    Vec2 pressPointer_{0.0f};
     std::vector<Touch> touches_;
     std::vector<std::pair<std::string, float>> axes_;
     std::function<void(const InputEvent&)> observer_;

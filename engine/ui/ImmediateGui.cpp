@@ -65,7 +65,7 @@ void ImmediateGui::OnFrameBegin() {
     const Vec2 p{in.mousePosition().x, h - in.mousePosition().y};  // GUI space: y down
     if (in.GetMouseButtonDown(0)) {
         havePress_ = true;
-        pressAt_ = p;
+        pressAt_ = Vec2(in.mousePressPosition().x, h - in.mousePressPosition().y);
     }
     released_ = in.GetMouseButtonUp(0);
     if (released_) releaseAt_ = p;

@@ -190,10 +190,12 @@ void UiSystem::OnFrameBegin() {
     const Scene& scene = engine_.scene();
     if (in.GetMouseButtonDown(0)) {
         pressed_.reset();
-        const RaycastHit hit = Raycast(scene, p);
+        const Vec2 at = in.mousePressPosition();
+        const RaycastHit hit = Raycast(scene, at);
         if (hit.control && hit.control->IsInteractable()) {
             pressed_ = Handle<Selectable>(hit.control);
-            hit.control->OnPointerDown(p);
+            hit.control->OnPointerDown(at);
+            if (at != p) hit.control->OnPointerDrag(p);
         }
     } else if (in.GetMouseButton(0)) {
         if (Selectable* s = pressed_.get(); s && s->IsInteractable()) s->OnPointerDrag(p);

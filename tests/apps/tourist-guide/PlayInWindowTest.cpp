@@ -436,7 +436,7 @@ TEST(PlayInWindow, MissionsOneAndThreeByMouseKeysAndJoystickThenTheNextRunRememb
         std::this_thread::sleep_for(3s);  // a few characters of the briefing typed
         const fs::path briefingFile = p.Shot(shots / "briefing.png");
         const std::string briefingWords = Ocr(briefingFile, {0.1, 0.3, 0.9, 0.7});
-        for (const char* word : {"level", "hello"})
+        for (const char* word : {"level", "hel"})  // "hello", part typed or read as "hella"
             EXPECT_NE(briefingWords.find(word), std::string::npos) << word << " not read in: " << briefingWords;
         ASSERT_TRUE(p.Wait("trace: gameplay on", 60s));
         // The joystick shows once the airliner has brought the tourists; drag it forward and hold.

@@ -119,6 +119,23 @@ TEST_F(PointerInputTest, DownDragUpGoToTheHandlerUnderThePointer) {
     EXPECT_EQ(pointers.heldCount(), 0u);
 }
 
+// A slow frame that holds a press and the drag after it: the press goes to what was under the
+// pointer when the button went down, and the drag follows in the same frame.
+TEST_F(PointerInputTest, APressAndItsDragInOneFrameStartWhereTheButtonWentDown) {
+    Recorder& stick = MakeHandler("Stick", {0, 0}, {100, 100});
+    Recorder& above = MakeHandler("Above", {0, 200}, {100, 100});
+    input.PointerDown({50, 50});
+    input.PointerMove({50, 250});  // over the other handler before the frame runs
+    Frame();
+    EXPECT_TRUE(above.events.empty());
+    ASSERT_EQ(stick.kinds(), (std::vector<std::string>{"down", "drag"}));
+    EXPECT_EQ(stick.events[0].position, Vec2(50, 50));
+    EXPECT_EQ(stick.events[1].position, Vec2(50, 250));
+    EXPECT_EQ(stick.events[1].press, Vec2(50, 50));
+    EXPECT_EQ(engine.input().mousePressPosition(), Vec2(50, 50));
+    EXPECT_EQ(engine.input().mousePosition(), Vec2(50, 250));
+}
+
 TEST_F(PointerInputTest, TheTopMostElementAndTheNearestHandlerAboveItTakeThePress) {
     Recorder& back = MakeHandler("Back", {0, 0}, {400, 400});
     Recorder& front = MakeHandler("Front", {100, 100}, {100, 100});
@@ -162,13 +179,13 @@ TEST_F(PointerInputTest, APressReportsTheCameraThatSawTheElement) {
     Frame();
     input.PointerUp({20, 10});
     Frame();
-    // Both modules deliver: the fixture's without a camera, this one with it.
-    ASSERT_EQ(r.events.size(), 4u);
-    int withCam = 0;
-    for (const Event& e : r.events) withCam += e.camera == &camera ? 1 : 0;
-    EXPECT_EQ(withCam, 2);
-    EXPECT_EQ(r.events[1].camera, &camera);
-    EXPECT_EQ(r.events[3].camera, &camera);
+    // Both modules deliver down, drag and up: the fixture's without a camera, this one with it.
+    ASSERT_EQ(r.events.size(), 6u);
+    std::vector<std::string> withCam, without;
+    for (const Event& e : r.events) (e.camera == &camera ? withCam : without).push_back(e.kind);
+    const std::vector<std::string> all{"down", "drag", "up"};
+    EXPECT_EQ(withCam, all);
+    EXPECT_EQ(without, all);
 }
 
 TEST_F(PointerInputTest, FurtherFingersAreTheirOwnPointers) {
