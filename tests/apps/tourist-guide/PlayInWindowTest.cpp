@@ -34,6 +34,8 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
+#include "tests/support/PngImage.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -52,21 +54,8 @@ std::string Slurp(const fs::path& file) {
     return ss.str();
 }
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;  // row 0 at the top
-    const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-};
-
-Image Load(const fs::path& file) {
-    Image img;
-    int n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &img.width, &img.height, &n, 3);
-    if (!data) return {};
-    img.rgb.assign(data, data + static_cast<std::size_t>(img.width) * img.height * 3);
-    stbi_image_free(data);
-    return img;
-}
+using testsupport::Image;
+using testsupport::LoadPng;
 
 struct Region {
     double x0, y0, x1, y1;  // shares of the width and height, from the top-left
@@ -128,7 +117,7 @@ std::string OcrFile(const fs::path& png) {
 // The words tesseract reads in a region of the picture (cut out, doubled, its white text made
 // black on white), lower-cased.
 std::string Ocr(const fs::path& png, Region r = {0, 0, 1, 1}) {
-    const Image img = Load(png);
+    const Image img = LoadPng(png);
     if (img.rgb.empty()) return {};
     const int x0 = static_cast<int>(r.x0 * img.width), y0 = static_cast<int>(r.y0 * img.height);
     const int w = static_cast<int>(r.x1 * img.width) - x0, h = static_cast<int>(r.y1 * img.height) - y0;
@@ -414,7 +403,7 @@ TEST(PlayInWindow, MissionsOneAndThreeByMouseKeysAndJoystickThenTheNextRunRememb
         ASSERT_TRUE(p.Click("Tap To Continue"));
         ASSERT_TRUE(p.Wait("trace: scene 2", 30s));
         ASSERT_TRUE(p.Wait("trace: panel Main Menu open"));
-        const Image menu = Load(p.Shot(shots / "main-menu.png"));
+        const Image menu = LoadPng(p.Shot(shots / "main-menu.png"));
         // The frame as drawn: the window's size times the preset's resolution scale.
         ASSERT_EQ(menu.width, kWidth);
         ASSERT_EQ(menu.height, kHeight);
@@ -449,12 +438,12 @@ TEST(PlayInWindow, MissionsOneAndThreeByMouseKeysAndJoystickThenTheNextRunRememb
         p.X("mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " mousedown 1 sleep 0.1 mousemove " +
             std::to_string(sx) + " " + std::to_string(sy - 120));
         std::this_thread::sleep_for(2s);
-        const Image walking = Load(p.Shot(shots / "walking.png"));
+        const Image walking = LoadPng(p.Shot(shots / "walking.png"));
         ASSERT_TRUE(p.Wait("trace: flag LevelCleared", 90s));
         p.X("mouseup 1");
         ASSERT_TRUE(p.Wait("trace: panel Level Clear Menu open"));
         ASSERT_TRUE(p.CloseAdvert());
-        const Image clear = Load(p.Shot(shots / "level-clear.png"));
+        const Image clear = LoadPng(p.Shot(shots / "level-clear.png"));
         const std::string clearWords = Ocr(shots / "level-clear.png", {0.25, 0.2, 0.75, 0.8});
         for (const char* word : {"level cleared", "next", "replay"})
             EXPECT_NE(clearWords.find(word), std::string::npos) << word << " not read in: " << clearWords;
@@ -472,17 +461,17 @@ TEST(PlayInWindow, MissionsOneAndThreeByMouseKeysAndJoystickThenTheNextRunRememb
         ASSERT_TRUE(p.CloseAdvert());
         ASSERT_TRUE(p.Click("Low Button"));
         std::this_thread::sleep_for(500ms);
-        const Image low = Load(p.Shot(shots / "pause-low.png"));
+        const Image low = LoadPng(p.Shot(shots / "pause-low.png"));
         ASSERT_TRUE(p.Click("High Button"));
         std::this_thread::sleep_for(500ms);
-        const Image high = Load(p.Shot(shots / "pause-high.png"));
+        const Image high = LoadPng(p.Shot(shots / "pause-high.png"));
         ASSERT_TRUE(p.Click("Medium Button"));
         ASSERT_TRUE(p.Click("Resume Button"));
         ASSERT_TRUE(p.Wait("trace: panel Pause Menu closed"));
         p.MarkNow();
         p.X("keydown Up");
         std::this_thread::sleep_for(3s);
-        const Image driving = Load(p.Shot(shots / "driving.png"));
+        const Image driving = LoadPng(p.Shot(shots / "driving.png"));
         ASSERT_TRUE(p.Wait("trace: flag LevelCleared", 90s));
         p.X("keyup Up");
         ASSERT_TRUE(p.Wait("trace: panel Level Clear Menu open"));
@@ -493,7 +482,7 @@ TEST(PlayInWindow, MissionsOneAndThreeByMouseKeysAndJoystickThenTheNextRunRememb
         EXPECT_NE(err.find("GL errors: 0\n"), std::string::npos) << err;
 
         // What the pictures show. The briefing: light text over the dark backdrop across the middle.
-        const Image briefing = Load(briefingFile);
+        const Image briefing = LoadPng(briefingFile);
         ASSERT_EQ(briefing.width * kHeight, briefing.height * kWidth);
         ASSERT_GE(briefing.width, kWidth / 2);
         ASSERT_FALSE(walking.rgb.empty());

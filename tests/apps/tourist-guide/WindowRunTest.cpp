@@ -19,25 +19,14 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+#include "tests/support/PngImage.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;  // row 0 at the top
-    const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-};
-
-Image Load(const fs::path& file) {
-    Image img;
-    int n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &img.width, &img.height, &n, 3);
-    if (!data) return {};
-    img.rgb.assign(data, data + static_cast<std::size_t>(img.width) * img.height * 3);
-    stbi_image_free(data);
-    return img;
-}
+using testsupport::Image;
+using testsupport::LoadPng;
 
 // Text is drawn white; the backgrounds (black, or black under a white fade) are not this bright.
 bool Bright(const std::uint8_t* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; }
@@ -120,7 +109,7 @@ TEST_P(TouristGuideWindow, ShowsTheScreen) {
     EXPECT_EQ(r.output.find("GL error "), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("does not compile"), std::string::npos) << r.output;
 
-    const Image img = Load(shot);
+    const Image img = LoadPng(shot);
     ASSERT_FALSE(img.rgb.empty()) << shot;
     EXPECT_EQ(img.width, c.width);
     EXPECT_EQ(img.height, c.height);
