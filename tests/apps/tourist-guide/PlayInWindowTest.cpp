@@ -393,6 +393,13 @@ TEST(PlayInWindow, MissionsOneAndThreeByMouseKeysAndJoystickThenTheNextRunRememb
     fs::create_directories(shots);
     XServer x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    // The game starts only once the server answers a client (it may not yet on a busy machine).
+    bool answers = false;
+    for (int i = 0; i < 100 && !answers; ++i) {
+        answers = std::system(("DISPLAY=" + x.display() + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0;
+        if (!answers) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(answers) << "Xvfb on " << x.display() << " answers no client";
     // SDL's X11 client libraries keep allocations until exit; a sanitizer build would call them leaks.
     const std::map<std::string, std::string> env{{"DISPLAY", x.display()}, {"LSAN_OPTIONS", "detect_leaks=0"}};
     {
